@@ -1,0 +1,71 @@
+// The runtime functions that every generated program starts with.
+#include "trundlet.h"
+
+namespace trundlet {
+
+const std::string& prelude() {
+  // One piece per line. GET_float starts its result at 0, so a failed read
+  // returns 0 rather than an indeterminate value.
+  static const std::string text =
+      "#include <iostream>\n"
+      "#include <string>\n"
+      "#include <stdio.h>\n"
+      "#include <stdlib.h>\n"
+      "#include <time.h>\n"
+      "#include <cmath>\n"
+      "#include <unistd.h>\n"
+      "using namespace std;\n"
+      "int RAND()\n"
+      "{\n"
+      "return rand()%256;\n"
+      "}\n"
+      "string RAND_char()\n"
+      "{\n"
+      "string "
+      "letters[]={\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\",\"j\",\"k\",\"l\",\"m\","
+      "\"n\",\"o\",\"p\",\"q\",\"r\",\"s\",\"t\",\"u\",\"v\",\"w\",\"x\",\"y\",\"z\"};\n"
+      "return letters[rand()%26];\n"
+      "}\n"
+      "template <typename UNSPEC>\n"
+      "void PRINT(UNSPEC output)\n"
+      "{\n"
+      "cout<<output;\n"
+      "}\n"
+      "void NL()\n"
+      "{\n"
+      "cout<<endl;\n"
+      "}\n"
+      "void BEEP()\n"
+      "{\n"
+      "cout<<'\\a';\n"
+      "}\n"
+      "string GET_string()\n"
+      "{\n"
+      "cout<<\"::\";\n"
+      "string output;\n"
+      "cin>>output;\n"
+      "return output;\n"
+      "}\n"
+      "float GET_float()\n"
+      "{\n"
+      "cout<<\"::\";\n"
+      "float output=0;\n"
+      "cin>>output;\n"
+      "return output;\n"
+      "}\n"
+      "void PAUSE()\n"
+      "{\n"
+      "cin.ignore();\n"
+      "}\n"
+      "char INT_TO_CHAR(int fromNumber)\n"
+      "{\n"
+      "return (char)fromNumber;\n"
+      "}\n"
+      "int CHAR_TO_INT(char fromChar)\n"
+      "{\n"
+      "return (int)fromChar;\n"
+      "}\n";
+  return text;
+}
+
+}  // namespace trundlet
