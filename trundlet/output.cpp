@@ -13,9 +13,9 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
-bool writeAll(int fd, const char* data, std::size_t size) {
+bool writeAll(const OutputFile& out, const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t done = ::write(fd, data, size);
+    std::ptrdiff_t done = out.write ? out.write(out.fd, data, size) : ::write(out.fd, data, size);
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) return false;
     data += done;
@@ -25,7 +25,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 }
 
 bool flushPending(OutputFile& out) {
-  bool ok = writeAll(out.fd, out.pending.data(), out.pending.size());
+  bool ok = writeAll(out, out.pending.data(), out.pending.size());
   out.pending.clear();
   return ok;
 }
@@ -56,7 +56,7 @@ bool writeOutput(OutputFile& out, std::string_view piece) {
   }
   // A large piece goes straight to the file instead of through the buffer.
   if (!flushPending(out)) return false;
-  if (piece.size() >= kBufferSize) return writeAll(out.fd, piece.data(), piece.size());
+  if (piece.size() >= kBufferSize) return writeAll(out, piece.data(), piece.size());
   out.pending.append(piece);
   return true;
 }

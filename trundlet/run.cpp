@@ -24,8 +24,9 @@ bool loadScript(const std::string& path, std::vector<std::string>& lines, std::o
 }
 
 bool writeFile(const std::vector<std::string>& lines, const std::string& path,
-               std::ostream& console) {
+               std::ostream& console, const WriteCall& write) {
   OutputFile out;
+  out.write = write;
   bool ok =
       openOutput(out, path) &&
       writeProgram(
@@ -38,7 +39,7 @@ bool writeFile(const std::vector<std::string>& lines, const std::string& path,
 }  // namespace
 
 Status translateFile(const std::string& scriptPath, const std::string& outputPath,
-                     std::ostream& console) {
+                     std::ostream& console, const WriteCall& write) {
   // Checked before anything is read: writing would destroy the script.
   if (sameFile(scriptPath, outputPath)) {
     say(console, "The output file is the script itself: nothing written");
@@ -52,7 +53,7 @@ Status translateFile(const std::string& scriptPath, const std::string& outputPat
   }
   say(console, "read " + std::to_string(lines.size()) + " quirls.");
   say(console, "creating header...");
-  if (!writeFile(lines, outputPath, console)) {
+  if (!writeFile(lines, outputPath, console, write)) {
     say(console, "Unable to write file");
     return Status::unwritable;
   }

@@ -101,11 +101,16 @@ bool readScript(int fd, std::vector<std::string>& lines, std::ostream& console);
 
 // ---- Writing the generated file (output.cpp) ----
 
+// Writes up to `size` bytes to `fd` the way write(2) does: the count written,
+// or -1 with errno set. Tests pass a stand-in to make a chosen write fail.
+using WriteCall = std::function<std::ptrdiff_t(int fd, const void* data, std::size_t size)>;
+
 // An output file being written. `regular`, `device` and `inode` tell whether
 // a failed run may remove it: only a regular file that this run truncated or
-// created is removed, never a device.
+// created is removed, never a device. An empty `write` means write(2) itself.
 struct OutputFile {
   int fd = -1;
+  WriteCall write;
   bool regular = false;
   unsigned long long device = 0;
   unsigned long long inode = 0;
@@ -134,8 +139,9 @@ enum class Status {
 };
 
 // Translates the script at `scriptPath` into `outputPath`, reporting on
-// `console`. A failed output leaves no partial regular file behind.
+// `console`, with every write to the output going through `write` (write(2)
+// when empty). A failed output leaves no partial regular file behind.
 Status translateFile(const std::string& scriptPath, const std::string& outputPath,
-                     std::ostream& console);
+                     std::ostream& console, const WriteCall& write = {});
 
 }  // namespace trundlet
