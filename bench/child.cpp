@@ -1,0 +1,45 @@
+// Child processes for the whole-run benchmarks.
+#include "child.h"
+
+#include <chrono>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bench {
+namespace {
+
+// In the child: the console goes to /dev/null, then the program replaces it.
+[[noreturn]] void startProgram(const std::vector<std::string>& argv) {
+  int null = ::open("/dev/null", O_RDWR);
+  if (null < 0) ::_exit(126);
+  ::dup2(null, STDIN_FILENO);
+  ::dup2(null, STDOUT_FILENO);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  ::execv(args[0], args.data());
+  ::_exit(127);
+}
+
+}  // namespace
+
+ChildRun runChild(const std::vector<std::string>& argv) {
+  ChildRun run;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid < 0) return run;
+  if (pid == 0) startProgram(argv);
+  int status = 0;
+  struct rusage usage {};
+  // The child's peak memory comes from the kernel's own account of it.
+  if (::wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+}  // namespace bench

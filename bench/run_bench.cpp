@@ -1,0 +1,94 @@
+// Whole runs of the built trundlet against the floor program, side by side in
+// one benchmark: every iteration runs both on the same generated script.
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "child.h"
+#include "scripts.h"
+
+namespace {
+
+struct Best {
+  double seconds = 1e300;
+  double peakMiB = 0;
+  void add(const bench::ChildRun& run) {
+    seconds = std::min(seconds, run.seconds);
+    peakMiB = std::max(peakMiB, run.peakMiB);
+  }
+};
+
+// The best trundlet time of each family and size measured so far, for the
+// growth figure: the time of a size over the time of the next smaller size.
+std::map<std::string, std::map<std::size_t, double>>& measured() {
+  static std::map<std::string, std::map<std::size_t, double>> seconds;
+  return seconds;
+}
+
+double growth(const std::string& family, std::size_t size, double seconds) {
+  std::map<std::size_t, double>& sizes = measured()[family];
+  sizes[size] = seconds;
+  auto here = sizes.find(size);
+  return here == sizes.begin() ? 0 : seconds / std::prev(here)->second;
+}
+
+// Runs trundlet and the floor on `script` and reports both. The benchmark's
+// own time is trundlet's; `ratio` divides the best times of the two.
+void compare(benchmark::State& state, const std::string& family, const std::string& script,
+             std::size_t lines, std::size_t bytes) {
+  const std::string& dir = bench::scratchDir();
+  Best translator, floor;
+  for (auto _ : state) {
+    bench::ChildRun run = bench::runChild({TRUNDLET_EXE, script, dir + "/out.cpp"});
+    bench::ChildRun least = bench::runChild({FLOOR_EXE, script, dir + "/out.txt"});
+    if (!run.ok || !least.ok) {
+      state.SkipWithError("a child process failed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    translator.add(run);
+    floor.add(least);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["trundlet_ms"] = translator.seconds * 1e3;
+  state.counters["floor_ms"] = floor.seconds * 1e3;
+  state.counters["ratio"] = translator.seconds / floor.seconds;
+  state.counters["growth"] = growth(family, static_cast<std::size_t>(state.range(0)),
+                                   translator.seconds);
+  state.counters["trundlet_MiB"] = translator.peakMiB;
+  state.counters["floor_MiB"] = floor.peakMiB;
+  state.counters["mem_ratio"] = translator.peakMiB / floor.peakMiB;
+}
+
+void MixedScript(benchmark::State& state) {
+  auto lines = static_cast<std::size_t>(state.range(0));
+  std::string script = bench::scratchDir() + "/mixed-" + std::to_string(lines) + ".tl";
+  std::size_t bytes = bench::writeMixedScript(script, lines);
+  compare(state, "mixed", script, lines, bytes);
+}
+
+void LongLine(benchmark::State& state) {
+  auto bytes = static_cast<std::size_t>(state.range(0));
+  std::string script = bench::scratchDir() + "/line-" + std::to_string(bytes) + ".tl";
+  compare(state, "line", script, 2, bench::writeLongLineScript(script, bytes));
+}
+
+}  // namespace
+
+BENCHMARK(MixedScript)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(LongLine)
+    ->Arg(1 << 20)
+    ->Arg(16 << 20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);

@@ -1,0 +1,122 @@
+// Generated scripts and lines of every kind for the benchmarks.
+#include "scripts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+namespace bench {
+namespace {
+
+// `head`, then `body` repeated until the line is about `bytes` long, then `tail`.
+std::string build(std::string_view head, std::string_view body, std::string_view tail,
+                  std::size_t bytes) {
+  std::string line(head);
+  do {
+    line += body;
+  } while (line.size() + tail.size() < bytes);
+  line += tail;
+  return line;
+}
+
+// A definition block of nine lines, with a comment before it.
+void writeBlock(std::ofstream& out, std::size_t n) {
+  out << "$ helper " << n << "\n"
+      << "[int]F_AVG" << n << " [int]a [int]b\n"
+      << "\t[int]a+b -> s\n"
+      << "\ts/2 -> s\n"
+      << "\tIF s>" << n % 100 << "\n"
+      << "\t\tTOSS s\n"
+      << "\tENDIF\n"
+      << "\tTOSS 0\n"
+      << "ENDDEF\n";
+}
+
+// Twenty main-section lines: every line kind, one of them invalid.
+void writeSection(std::ofstream& out, std::size_t n) {
+  out << "$ section " << n << "\n"
+      << "[int]F_AVG" << n % 1000 << " 4 " << n % 97 << " -> m\n"
+      << "[string]\"Hello,@_world@A@_" << n << "\" -> s\n"
+      << "[int]{1 2 " << n % 10 << "} -> arr\n"
+      << "count+1 -> count\n"
+      << "F_PRINT s\n"
+      << "F_PRINT \"It@_took@_me@_\" count a{i}\n"
+      << "F_NL\n"
+      << "IF a=b & c!=" << n % 50 << "\n"
+      << "\tWHILE x<10 | y=0\n"
+      << "\t\tWAIT 1\n"
+      << "\t\tx+1 -> x\n"
+      << "\tENDWHILE\n"
+      << "ELSEIF a<=b\n"
+      << "\tF_BEEP\n"
+      << "ENDELSEIF\n"
+      << "ELSE\n"
+      << "\tTOSS x\n"
+      << "ENDELSE\n"
+      << "this line is not valid " << n << "\n";
+}
+
+}  // namespace
+
+std::string controlLine(std::size_t bytes) {
+  return build("IF ", "a=b & c!=d | e<=f ", "", bytes);
+}
+
+std::string callStatementLine(std::size_t bytes) {
+  return build("F_PRINT", " \"It@_took@_me@_\" n a{i}", "", bytes);
+}
+
+std::string typedAssignmentLine(std::size_t bytes) {
+  return build("[string]\"", "Hello,@_world!@A x=y ", "\" -> s", bytes);
+}
+
+std::string callExpressionLine(std::size_t bytes) {
+  return build("[int]F_AVG", " low high", " -> mid", bytes);
+}
+
+std::string invalidLine(std::size_t bytes) { return build("", "this line is not valid ", "", bytes); }
+
+const std::string& scratchDir() {
+  struct Dir {
+    std::string path;
+    Dir() {
+      std::string pattern = (std::filesystem::temp_directory_path() / "trundlet-bench-XXXXXX");
+      if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(1);
+      }
+      path = pattern;
+    }
+    ~Dir() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Dir dir;
+  return dir.path;
+}
+
+std::size_t writeMixedScript(const std::string& path, std::size_t lines) {
+  std::ofstream out(path, std::ios::binary);
+  // A fifth of the lines are definition blocks, the rest the main section.
+  std::size_t n = 0;
+  for (std::size_t written = 0; written + 9 <= lines / 5; written += 9) writeBlock(out, n++);
+  out << "ENTRY\n";
+  std::size_t written = 9 * n + 1;
+  for (; written + 20 <= lines; written += 20) writeSection(out, n++);
+  for (; written < lines; ++written) out << "F_NL\n";
+  out.flush();
+  return static_cast<std::size_t>(out.tellp());
+}
+
+std::size_t writeLongLineScript(const std::string& path, std::size_t bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << "ENTRY\n"
+      << build("[string]\"", "\tHello,@_world!@A x=y|z ", "\" -> s", bytes - 7) << "\n";
+  out.flush();
+  return static_cast<std::size_t>(out.tellp());
+}
+
+}  // namespace bench

@@ -1,0 +1,31 @@
+// Scripts for the benchmarks: generated into a temporary directory, never into
+// the source tree, and removed when the benchmark ends.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace bench {
+
+// One line of each kind that createLine translates, built to about `bytes`
+// bytes by repeating its body (0 keeps the line at its natural length).
+std::string controlLine(std::size_t bytes);
+std::string callStatementLine(std::size_t bytes);
+std::string typedAssignmentLine(std::size_t bytes);
+std::string callExpressionLine(std::size_t bytes);
+std::string invalidLine(std::size_t bytes);
+
+// A fresh directory under the system's temporary folder, removed with its
+// files when the program ends.
+const std::string& scratchDir();
+
+// Writes a script of `lines` mixed lines (every line kind, tab indentation,
+// comments and definition blocks, then ENTRY and the main section) to `path`;
+// returns its size in bytes.
+std::size_t writeMixedScript(const std::string& path, std::size_t lines);
+
+// Writes a script of an ENTRY line and one typed assignment of `bytes` bytes
+// (escapes, spaces, operators and tabs in its value) to `path`; returns its size.
+std::size_t writeLongLineScript(const std::string& path, std::size_t bytes);
+
+}  // namespace bench
