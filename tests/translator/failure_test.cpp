@@ -1,0 +1,207 @@
+// The built translator when it cannot do its work: scripts that cannot be
+// read, outputs that cannot be opened or written, the script given as its own
+// output and a short command line. Each run's status, console and files.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::runProcess;
+using testing_support::writeFile;
+
+namespace {
+
+const std::string kUsage = "usage: trundlet SCRIPT OUTPUT\n";
+const std::string kUnreadable = "reading file...\nUnable to read file\n";
+const std::string kSameFile = "The output file is the script itself: nothing written\n";
+const std::string kUnwritable = "Unable to write file\n";
+
+bool exists(const std::string& path) {
+  std::error_code ignored;
+  return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Root reads and writes whatever the permission bits say.
+bool ignoresPermissions() { return ::geteuid() == 0; }
+
+// A script path that cannot be opened for reading: the run stops after the
+// first console line, and the output path is neither created nor changed.
+void expectUnreadable(const std::string& script, const TempDir& dir) {
+  ASSERT_TRUE(writeFile(dir / "kept.cpp", "old"));
+  for (const std::string& out : {dir / "new.cpp", dir / "kept.cpp"}) {
+    SCOPED_TRACE("output " + out);
+    auto run = runProcess({TRUNDLET_EXE, script, out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, kUnreadable);
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_FALSE(exists(dir / "new.cpp"));
+  EXPECT_EQ(readFile(dir / "kept.cpp"), "old");
+}
+
+TEST(UnreadableScript, MissingOrDirectory) {
+  TempDir dir;
+  fs::create_directory(dir / "folder");
+  for (const std::string& script : {dir / "missing.trd", dir / "folder"}) {
+    SCOPED_TRACE("script " + script);
+    expectUnreadable(script, dir);
+  }
+}
+
+TEST(UnreadableScript, NoReadPermission) {
+  if (ignoresPermissions()) GTEST_SKIP() << "running as root";
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir / "locked.trd", "ENTRY\n"));
+  fs::permissions(dir / "locked.trd", fs::perms::none);
+  expectUnreadable(dir / "locked.trd", dir);
+}
+
+// An output that cannot be opened: the report stops after "creating
+// header..." and nothing is created.
+void expectUnopenable(const std::string& out, const TempDir& dir) {
+  ASSERT_TRUE(writeFile(dir / "script.trd", "ENTRY\n"));
+  auto run = runProcess({TRUNDLET_EXE, dir / "script.trd", out});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "reading file...\nENTRY\nread 1 quirls.\ncreating header...\n" + kUnwritable);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(UnopenableOutput, MissingFolderOrDirectory) {
+  TempDir dir;
+  fs::create_directory(dir / "folder");
+  expectUnopenable(dir / "nowhere/out.cpp", dir);
+  EXPECT_FALSE(exists(dir / "nowhere"));
+  expectUnopenable(dir / "folder", dir);
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+}
+
+TEST(UnopenableOutput, NoWritePermission) {
+  if (ignoresPermissions()) GTEST_SKIP() << "running as root";
+  TempDir dir;
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  expectUnopenable(dir / "locked/out.cpp", dir);
+  EXPECT_FALSE(exists(dir / "locked/out.cpp"));
+  ASSERT_TRUE(writeFile(dir / "readonly.cpp", "old"));
+  fs::permissions(dir / "readonly.cpp", fs::perms::owner_read);
+  expectUnopenable(dir / "readonly.cpp", dir);
+  EXPECT_EQ(readFile(dir / "readonly.cpp"), "old");
+}
+
+// A write that fails ends the run with the message last and no "done!".
+void expectWriteFailure(const testing_support::ProcessResult& run) {
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(endsWith(run.out, "writting main code...\n" + kUnwritable)) << run.out;
+  EXPECT_EQ(run.out.find("done!"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(FailedWrite, FullDevice) {
+  if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir / "script.trd", "ENTRY\nF_NL\n"));
+  expectWriteFailure(runProcess({TRUNDLET_EXE, dir / "script.trd", "/dev/full"}));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// Runs the translator with a file size limit of one block and SIGXFSZ
+// ignored, so that writes past the limit fail with EFBIG part way through.
+testing_support::ProcessResult runWithSizeLimit(const std::string& script, const std::string& out) {
+  return runProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"",
+                     TRUNDLET_EXE, script, out});
+}
+
+// Several kilobytes of output, well past one block.
+std::string bigScript() {
+  std::string script = "ENTRY\n";
+  for (int i = 0; i < 400; ++i) script += "F_PRINT 1\n";
+  return script;
+}
+
+TEST(FailedWrite, PartialFileIsRemoved) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir / "script.trd", bigScript()));
+  expectWriteFailure(runWithSizeLimit(dir / "script.trd", dir / "out.cpp"));
+  EXPECT_FALSE(exists(dir / "out.cpp"));
+}
+
+TEST(FailedWrite, ThroughSymlinkTheLinkStaysAndTheTargetIsEmptied) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir / "script.trd", bigScript()));
+  ASSERT_TRUE(writeFile(dir / "target.cpp", "old"));
+  fs::create_symlink(dir / "target.cpp", dir / "link.cpp");
+  expectWriteFailure(runWithSizeLimit(dir / "script.trd", dir / "link.cpp"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.cpp"));
+  EXPECT_EQ(fs::read_symlink(dir / "link.cpp"), dir / "target.cpp");
+  ASSERT_TRUE(fs::is_regular_file(dir / "target.cpp"));
+  EXPECT_EQ(fs::file_size(dir / "target.cpp"), 0u);
+}
+
+// The output names the script, by any spelling or link: the run refuses
+// before reading, and the script keeps every byte.
+TEST(SameFile, ScriptIsNeverOverwritten) {
+  TempDir dir;
+  const std::string script = dir / "script.trd";
+  const std::string bytes = "ENTRY\nF_NL\n";
+  ASSERT_TRUE(writeFile(script, bytes));
+  fs::create_directory(dir / "sub");
+  fs::create_hard_link(script, dir / "hard.trd");
+  fs::create_symlink(script, dir / "soft.trd");
+  const std::vector<std::vector<std::string>> pairs = {
+      {script, script},
+      {script, dir / "sub/../script.trd"},
+      {dir / "sub/../script.trd", script},
+      {script, dir / "hard.trd"},
+      {script, dir / "soft.trd"},
+      {dir / "soft.trd", script},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE("script " + pair[0] + ", output " + pair[1]);
+    auto run = runProcess({TRUNDLET_EXE, pair[0], pair[1]});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, kSameFile);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(script), bytes);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "soft.trd"));
+}
+
+// Fewer than two paths: the usage line on standard error, status 2, and no
+// file read or written; "--help" asks for the same line on standard output.
+TEST(CommandLine, Usage) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir / "script.trd", "ENTRY\n"));
+  const std::vector<std::vector<std::string>> shortLines = {
+      {TRUNDLET_EXE},
+      {TRUNDLET_EXE, dir / "script.trd"},
+      {TRUNDLET_EXE, dir / "new.cpp"},
+  };
+  for (const auto& argv : shortLines) {
+    SCOPED_TRACE("arguments " + std::to_string(argv.size() - 1));
+    auto run = runProcess(argv);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, kUsage);
+  }
+  EXPECT_EQ(readFile(dir / "script.trd"), "ENTRY\n");
+  EXPECT_FALSE(exists(dir / "new.cpp"));
+
+  auto help = runProcess({TRUNDLET_EXE, "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, kUsage);
+  EXPECT_EQ(help.err, "");
+}
+
+}  // namespace

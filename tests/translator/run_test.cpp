@@ -1,0 +1,82 @@
+// The built translator on fixture scripts: the whole console report and the
+// whole generated file, byte for byte, and a generated program compiled and run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "expected_prelude.h"
+#include "process.h"
+#include "temp_dir.h"
+
+using testing_support::readFile;
+using testing_support::runProcess;
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
+
+// Each fixture NAME has NAME.script, the console report NAME.console and
+// NAME.body, the generated file after the prelude.
+class Fixture : public testing::TestWithParam<const char*> {};
+
+TEST_P(Fixture, ConsoleAndGeneratedFile) {
+  const std::string name = GetParam();
+  TempDir dir;
+  auto run = runProcess({TRUNDLET_EXE, fixture(name + ".script"), dir / "out.cpp"});
+  EXPECT_EQ(run.status, 0);  // invalid lines included
+  EXPECT_EQ(run.out, readFile(fixture(name + ".console")));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(readFile(dir / "out.cpp"), expected::kPrelude + readFile(fixture(name + ".body")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Fixture,
+                         testing::Values("average", "empty", "entry_only", "no_entry",
+                                         "two_blocks", "no_enddef", "empty_block", "comments",
+                                         "header_kinds", "tabs", "crlf", "no_final_newline"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+// The average script's file compiles as it is and its program prints 13/2.
+TEST(GeneratedProgram, CompilesAndRuns) {
+  TempDir dir;
+  auto run = runProcess({TRUNDLET_EXE, fixture("average.script"), dir / "average.cpp"});
+  ASSERT_EQ(run.status, 0);
+  auto build = runProcess({CXX_COMPILER, "-o", dir / "average", dir / "average.cpp"});
+  ASSERT_EQ(build.status, 0) << build.err;
+  auto program = runProcess({dir / "average"});
+  EXPECT_EQ(program.out, "6\n");
+  EXPECT_EQ(program.status, 0);
+}
+
+// An existing output file is emptied first: none of its old bytes remain.
+TEST(OutputFile, ReplacesEarlierContent) {
+  TempDir dir;
+  ASSERT_TRUE(testing_support::writeFile(dir / "out.cpp", std::string(100000, 'x')));
+  auto run = runProcess({TRUNDLET_EXE, fixture("empty.script"), dir / "out.cpp"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(readFile(dir / "out.cpp"), expected::kPrelude + readFile(fixture("empty.body")));
+}
+
+// Arguments after the output path change nothing and are not touched.
+TEST(CommandLine, ExtraArgumentsAreIgnored) {
+  TempDir dir;
+  auto run = runProcess(
+      {TRUNDLET_EXE, fixture("average.script"), dir / "out.cpp", dir / "extra", "--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, readFile(fixture("average.console")));
+  EXPECT_EQ(readFile(dir / "out.cpp"), expected::kPrelude + readFile(fixture("average.body")));
+  EXPECT_FALSE(std::filesystem::exists(dir / "extra"));
+}
+
+// The harness itself: input reaches the child, and a megabyte of output
+// comes back whole.
+TEST(ProcessSupport, PassesInputAndLargeOutput) {
+  auto cat = runProcess({"/bin/cat"}, "abc", testing_support::Input::closeAfter);
+  EXPECT_EQ(cat.out, "abc");
+  auto big = runProcess({"/bin/cat"}, std::string(1 << 20, 'x'));
+  EXPECT_EQ(big.out.size(), 1u << 20);
+}
+
+}  // namespace
