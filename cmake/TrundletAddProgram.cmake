@@ -68,6 +68,13 @@ function(_trundlet_translator out_command out_depends)
     set(${out_depends} "${TRUNDLET_HOST_EXECUTABLE}" PARENT_SCOPE)
     return()
   endif()
+  # A cross build's trundlet target runs on the target system, not here.
+  if(CMAKE_CROSSCOMPILING)
+    message(FATAL_ERROR
+      "trundlet_add_program: cross-compiling, and the trundlet target is built for the "
+      "target system, so it cannot translate scripts on this machine. Set the cache variable "
+      "TRUNDLET_HOST_EXECUTABLE to the path of a trundlet built for this machine.")
+  endif()
   if(TARGET trundlet::trundlet)
     set(target trundlet::trundlet)
   elseif(TARGET trundlet)

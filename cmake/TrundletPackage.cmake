@@ -1,0 +1,43 @@
+# Installs trundlet with its documentation and a CMake package, and makes the
+# same package usable from the build tree (trundlet_DIR=<build dir>).
+#
+# Installed layout, under the prefix:
+#   bin/trundlet
+#   lib/cmake/trundlet/   trundletConfig.cmake, trundletConfigVersion.cmake,
+#                         trundletTargets.cmake (trundlet::trundlet),
+#                         TrundletAddProgram.cmake
+#   share/man/man1/trundlet.1, share/doc/trundlet/language.md
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(TRUNDLET_INSTALL_CMAKEDIR "lib/cmake/trundlet" CACHE STRING
+    "Where the trundlet CMake package is installed, relative to the prefix")
+
+install(TARGETS trundlet EXPORT trundletTargets RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(EXPORT trundletTargets NAMESPACE trundlet:: DESTINATION "${TRUNDLET_INSTALL_CMAKEDIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/docs/trundlet.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${PROJECT_SOURCE_DIR}/docs/language.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# The version file: any 0.1.x satisfies a request for 0.1. The package holds
+# only a program, so the consumer's pointer size does not matter.
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/trundletConfigVersion.cmake"
+  COMPATIBILITY SameMinorVersion ARCH_INDEPENDENT)
+
+# One config file for each home; both find their neighbours next to them.
+set(_trundlet_package_dir "${PROJECT_BINARY_DIR}/package")
+configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/trundletConfig.cmake.in"
+  "${_trundlet_package_dir}/trundletConfig.cmake"
+  INSTALL_DESTINATION "${TRUNDLET_INSTALL_CMAKEDIR}")
+install(FILES "${_trundlet_package_dir}/trundletConfig.cmake"
+              "${PROJECT_BINARY_DIR}/trundletConfigVersion.cmake"
+              "${PROJECT_SOURCE_DIR}/cmake/TrundletAddProgram.cmake"
+        DESTINATION "${TRUNDLET_INSTALL_CMAKEDIR}")
+
+# The build tree as a package: its targets file names the built program.
+configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/trundletConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/trundletConfig.cmake"
+  INSTALL_DESTINATION "${PROJECT_BINARY_DIR}" INSTALL_PREFIX "${PROJECT_BINARY_DIR}")
+export(EXPORT trundletTargets NAMESPACE trundlet::
+       FILE "${PROJECT_BINARY_DIR}/trundletTargets.cmake")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/TrundletAddProgram.cmake"
+               "${PROJECT_BINARY_DIR}/TrundletAddProgram.cmake" COPYONLY)
