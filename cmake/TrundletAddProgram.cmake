@@ -20,7 +20,8 @@
 # The translator is the first of: the cache variable TRUNDLET_HOST_EXECUTABLE
 # (an absolute path, for cross builds), the executable target
 # trundlet::trundlet (from find_package(trundlet) or the trundlet build
-# itself), the executable target trundlet.
+# itself), the executable target trundlet. A cross build can run only the
+# first, so configuring one without it fails.
 #
 # The target gets the properties TRUNDLET_SCRIPT and TRUNDLET_GENERATED_SOURCE,
 # the absolute paths of the script and of the generated file.
