@@ -59,6 +59,27 @@ TEST(OutputFile, ReplacesEarlierContent) {
   EXPECT_EQ(readFile(dir / "out.cpp"), expected::kPrelude + readFile(fixture("empty.body")));
 }
 
+// Many small fragments around one longer than any write buffer: the file
+// still holds every fragment once, in script order.
+TEST(OutputFile, LongFragmentsKeepTheirPlace) {
+  TempDir dir;
+  const std::string longArgument(100000, 'a');
+  std::string script = "ENTRY\n";
+  std::string body = expected::kMainOpen;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 5000; ++i) script += "F_NL\n", body += "NL();\n";
+    script += "F_PRINT " + longArgument + "\n";
+    body += "PRINT(" + longArgument + ");\n";
+  }
+  body += expected::kMainClose;
+  ASSERT_TRUE(testing_support::writeFile(dir / "long.trd", script));
+  auto run = runProcess({TRUNDLET_EXE, dir / "long.trd", dir / "out.cpp"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(readFile(dir / "out.cpp") == expected::kPrelude + body);
+  EXPECT_EQ(run.out, "reading file...\n" + script + "read 15004 quirls.\ncreating header...\n" +
+                         "preparing functions...\nwritting main code...\ndone!\n");
+}
+
 // Arguments after the output path change nothing and are not touched.
 TEST(CommandLine, ExtraArgumentsAreIgnored) {
   TempDir dir;
