@@ -1,11 +1,20 @@
 // Assignments: "[type]value -> target" declares, "value -> target" assigns.
+#include <algorithm>
+
 #include "trundlet.h"
 
 namespace trundlet {
 namespace {
 
+// True when the arrow " -> " begins at `pos`. Tested at every character of a
+// value, so it compares in place rather than calling out to a compare.
 bool arrowAt(const std::string& line, std::size_t pos) {
-  return line.compare(pos, kArrow.size(), kArrow) == 0;
+  return line[pos] == ' ' && pos + 4 <= line.size() && line[pos + 1] == '-' &&
+         line[pos + 2] == '>' && line[pos + 3] == ' ';
+}
+
+bool callAt(const std::string& line, std::size_t pos) {
+  return line[pos] == 'F' && charAt(line, pos + 1) == '_';
 }
 
 // Translates the call expression whose "F_" starts at `pos` and returns the
@@ -28,7 +37,7 @@ std::size_t callExpression(const std::string& line, std::size_t pos, std::string
 // or the end of the line.
 void valueScan(const std::string& line, std::size_t pos, std::string& out, std::ostream& console) {
   while (pos < line.size() && !arrowAt(line, pos)) {
-    if (line.compare(pos, 2, "F_") == 0) {
+    if (callAt(line, pos)) {
       pos = callExpression(line, pos, out);
       continue;
     }
@@ -49,19 +58,31 @@ void valueScan(const std::string& line, std::size_t pos, std::string& out, std::
   }
 }
 
-// The target: everything after the first arrow, less the characters of code 0.
-std::string target(const std::string& line) {
-  std::size_t start = findFollowed(line, kArrow);
-  if (start == std::string::npos) return "";
-  return remove_char(line.substr(start), '\0');
+// Appends the target, which starts at `start`: the rest of the line, less the
+// characters of code 0. It goes straight into the fragment, in runs between them.
+void appendTarget(const std::string& line, std::size_t start, std::string& out) {
+  while (start < line.size()) {
+    std::size_t end = std::min(line.find('\0', start), line.size());
+    out.append(line, start, end - start);
+    start = end + 1;
+  }
 }
 
-std::string typedAssignment(const std::string& line, std::ostream& console) {
-  std::size_t close = line.find(']', 1);
-  std::size_t valueStart = close == std::string::npos ? line.size() : close + 1;
-  std::string fragment = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+// A fragment is about as long as its line: room for that up front spares the
+// copies of growing it a character at a time.
+std::string fragmentFor(const std::string& line) {
+  std::string fragment;
+  fragment.reserve(line.size() + 16);
+  return fragment;
+}
+
+std::string typedAssignment(const std::string& line, std::size_t target, std::ostream& console) {
+  std::size_t close = std::min(line.find(']', 1), line.size());
+  std::string fragment = fragmentFor(line);
+  fragment.append(line, 1, close - 1);
   fragment += ' ';
-  fragment += target(line);
+  appendTarget(line, target, fragment);
+  std::size_t valueStart = close + 1;
   if (charAt(line, valueStart) == '{') fragment += "[]";
   fragment += '=';
   valueScan(line, valueStart, fragment, console);
@@ -69,8 +90,9 @@ std::string typedAssignment(const std::string& line, std::ostream& console) {
   return fragment;
 }
 
-std::string plainAssignment(const std::string& line, std::ostream& console) {
-  std::string fragment = target(line);
+std::string plainAssignment(const std::string& line, std::size_t target, std::ostream& console) {
+  std::string fragment = fragmentFor(line);
+  appendTarget(line, target, fragment);
   fragment += '=';
   valueScan(line, 0, fragment, console);
   fragment += ";\n";
@@ -80,7 +102,10 @@ std::string plainAssignment(const std::string& line, std::ostream& console) {
 }  // namespace
 
 std::string assignment(const std::string& line, std::ostream& console) {
-  return charAt(line, 0) == '[' ? typedAssignment(line, console) : plainAssignment(line, console);
+  // The arrow is found once; the value scan stops at it by itself.
+  std::size_t target = std::min(findFollowed(line, kArrow), line.size());
+  return charAt(line, 0) == '[' ? typedAssignment(line, target, console)
+                                : plainAssignment(line, target, console);
 }
 
 }  // namespace trundlet

@@ -10,20 +10,6 @@ std::string remove_char(std::string text, char ch) {
   return text;
 }
 
-char charAt(const std::string& line, std::size_t pos) {
-  return pos < line.size() ? line[pos] : '\0';
-}
-
-char charBefore(const std::string& line, std::size_t pos) {
-  return pos == 0 ? '\0' : charAt(line, pos - 1);
-}
-
-bool isDropped(char ch) { return ch == '\0' || ch == '\x14'; }
-
-bool beginsWith(const std::string& line, std::string_view prefix) {
-  return std::string_view(line).substr(0, prefix.size()) == prefix;
-}
-
 std::size_t findFollowed(const std::string& text, const std::string& pattern) {
   if (pattern.empty()) return std::string::npos;
   // The first occurrence decides: one that ends on the last character is not

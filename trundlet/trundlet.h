@@ -23,17 +23,26 @@ inline const std::string kArrow = " -> ";
 // Returns `text` with every `ch` removed; the other characters keep their order.
 std::string remove_char(std::string text, char ch);
 
+// The four helpers below run once or more for every character of a line, so
+// they are inline.
+
 // Returns the character at `pos`, or code 0 at or past the end of `line`.
-char charAt(const std::string& line, std::size_t pos);
+inline char charAt(const std::string& line, std::size_t pos) {
+  return pos < line.size() ? line[pos] : '\0';
+}
 
 // Returns the character before `pos`, or code 0 when `pos` is 0.
-char charBefore(const std::string& line, std::size_t pos);
+inline char charBefore(const std::string& line, std::size_t pos) {
+  return pos == 0 ? '\0' : charAt(line, pos - 1);
+}
 
 // True for the characters of code 0 and 20, which the scans drop.
-bool isDropped(char ch);
+inline bool isDropped(char ch) { return ch == '\0' || ch == '\x14'; }
 
 // True when `line` is at least as long as `prefix` and starts with it.
-bool beginsWith(const std::string& line, std::string_view prefix);
+inline bool beginsWith(const std::string& line, std::string_view prefix) {
+  return line.size() >= prefix.size() && std::string_view(line.data(), prefix.size()) == prefix;
+}
 
 // Position just past the first occurrence of `pattern` that is followed by at
 // least one more character, or npos when there is none. Shared by the two
