@@ -1,5 +1,6 @@
 // Small string helpers shared by every line kind, and the arrow search.
 #include <algorithm>
+#include <cstring>
 
 #include "trundlet.h"
 
@@ -10,11 +11,33 @@ std::string remove_char(std::string text, char ch) {
   return text;
 }
 
+namespace {
+
+// The first occurrence of `pattern` in `text`, or npos. Lines are full of
+// spaces, so the scan jumps from one occurrence of the pattern's first
+// character other than a space to the next, and compares only there; it
+// never goes back.
+std::size_t findFirst(std::string_view text, std::string_view pattern) {
+  std::size_t anchor = pattern.find_first_not_of(' ');
+  if (anchor == std::string_view::npos) anchor = 0;
+  for (std::size_t from = anchor; from < text.size();) {
+    const void* hit = std::memchr(text.data() + from, pattern[anchor], text.size() - from);
+    if (hit == nullptr) break;
+    std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    std::size_t start = at - anchor;
+    if (text.substr(start, pattern.size()) == pattern) return start;
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 std::size_t findFollowed(const std::string& text, const std::string& pattern) {
   if (pattern.empty()) return std::string::npos;
   // The first occurrence decides: one that ends on the last character is not
   // followed by anything, and no later occurrence can come before it.
-  std::size_t start = text.find(pattern);
+  std::size_t start = findFirst(text, pattern);
   if (start == std::string::npos || start + pattern.size() >= text.size()) {
     return std::string::npos;
   }
