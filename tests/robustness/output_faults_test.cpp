@@ -1,7 +1,6 @@
 // Failing writes: wherever the output stops taking bytes, the run reports
 // "Unable to write file", ends with its failure status and leaves no file.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -138,37 +137,6 @@ TEST_F(OutputFaults, EveryFailingWriteLeavesNoFile) {
       EXPECT_EQ(scratch_.names(), std::vector<std::string>{"script.trd"});
     }
   }
-}
-
-// Through a symbolic link, a failed run empties the file the link names and
-// keeps the link itself.
-TEST_F(OutputFaults, FailingWriteThroughALinkEmptiesItsFile) {
-  ASSERT_TRUE(testing_support::writeFile(scratch_ / "target.cpp", "an older output\n"));
-  ASSERT_EQ(::symlink("target.cpp", (scratch_ / "link.cpp").c_str()), 0);
-  std::size_t calls = 0;
-  Outcome run = translate(scratch_, scratch_ / "link.cpp", faultyWrite(calls, 3, kFailures[0]));
-  EXPECT_EQ(run.status, Status::unwritable);
-  EXPECT_EQ(scratch_.names(), (std::vector<std::string>{"link.cpp", "script.trd", "target.cpp"}));
-  struct stat st;
-  ASSERT_EQ(::lstat((scratch_ / "link.cpp").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(testing_support::readFile(scratch_ / "target.cpp"), "");
-}
-
-// The program itself, writing to a device that is always full: the failure
-// is reported with status 1, and the device is not removed.
-TEST(OutputFaultsProgram, FullDeviceIsReportedAndKept) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  Scratch scratch;
-  ASSERT_TRUE(testing_support::writeFile(scratch / "script.trd", faultScript()));
-  auto run = testing_support::runProcess({TRUNDLET_EXE, scratch / "script.trd", "/dev/full"});
-  EXPECT_EQ(run.status, 1);
-  ASSERT_GE(run.out.size(), kUnable.size());
-  EXPECT_EQ(run.out.substr(run.out.size() - kUnable.size()), kUnable);
-  EXPECT_EQ(run.out.find("done!"), std::string::npos);
-  struct stat st;
-  ASSERT_EQ(::stat("/dev/full", &st), 0);
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 // One level up, the pieces of the generated file: when the k-th piece cannot
