@@ -14,7 +14,9 @@ void appendEscape(std::string& fragment, char letter, std::ostream& console) {
 }
 
 std::string callStatement(const std::string& line, std::ostream& console) {
+  // No character gives more than one, so the fragment never outgrows this.
   std::string fragment;
+  fragment.reserve(line.size() + 2);
   std::size_t pos = 2;
   for (; pos < line.size() && line[pos] != ' '; ++pos) {
     if (line[pos] != '\0') fragment += line[pos];

@@ -23,23 +23,38 @@ constexpr Keyword kKeywords[] = {
     {"WAIT ", 5, "sleep(", ");\n", false}, {"TOSS ", 5, "return ", ";\n", false},
 };
 
-// Copies `line` from `start` on, dropping only the characters of code 0 and 20.
-std::string plainCopy(const std::string& line, std::size_t start) {
-  std::string out;
+// Appends `line` from `start` on, dropping only the characters of code 0 and 20.
+void appendPlainCopy(const std::string& line, std::size_t start, std::string& out) {
   for (std::size_t pos = start; pos < line.size(); ++pos) {
     if (!isDropped(line[pos])) out += line[pos];
   }
-  return out;
 }
 
-bool isBlockEnd(const std::string& line) {
+// Appends the rewritten condition of `line` from `start` on.
+void appendCondition(const std::string& line, std::size_t start, std::string& out) {
+  for (std::size_t pos = start; pos < line.size(); ++pos) {
+    char ch = line[pos];
+    if (ch == '|' || ch == '&') out += ch;
+    if (ch == '=' && charBefore(line, pos) != '!') out += '=';
+    if (!isDropped(ch)) out += ch;
+  }
+}
+
+// Compared as views, so a line of another length costs one test per keyword.
+bool isBlockEnd(std::string_view line) {
   return line == "ENDIF" || line == "ENDELSEIF" || line == "ENDELSE" || line == "ENDWHILE";
 }
 
 std::string keywordLine(const Keyword& keyword, const std::string& line) {
-  std::string fragment(keyword.open);
-  fragment +=
-      keyword.condition ? rewriteCondition(line, keyword.start) : plainCopy(line, keyword.start);
+  // A condition at most doubles: room for that spares regrowing the fragment.
+  std::string fragment;
+  fragment.reserve(keyword.open.size() + 2 * line.size() + keyword.close.size());
+  fragment += keyword.open;
+  if (keyword.condition) {
+    appendCondition(line, keyword.start, fragment);
+  } else {
+    appendPlainCopy(line, keyword.start, fragment);
+  }
   fragment += keyword.close;
   return fragment;
 }
@@ -53,12 +68,7 @@ std::string invalidLine(const std::string& line, std::ostream& console) {
 
 std::string rewriteCondition(const std::string& line, std::size_t start) {
   std::string out;
-  for (std::size_t pos = start; pos < line.size(); ++pos) {
-    char ch = line[pos];
-    if (ch == '|' || ch == '&') out += ch;
-    if (ch == '=' && charBefore(line, pos) != '!') out += '=';
-    if (!isDropped(ch)) out += ch;
-  }
+  appendCondition(line, start, out);
   return out;
 }
 

@@ -15,7 +15,7 @@ std::size_t copyUntil(const std::string& header, std::size_t pos, char stop, std
 std::size_t writeBlock(const std::vector<std::string>& lines, std::size_t at, const Sink& sink,
                        std::ostream& console, bool& ok) {
   ok = sink(functionHead(lines[at]) + "\n");
-  for (++at; ok && at < lines.size() && lines[at] != "ENDDEF"; ++at) {
+  for (++at; ok && at < lines.size() && std::string_view(lines[at]) != "ENDDEF"; ++at) {
     ok = sink(createLine(lines[at], console));
   }
   ok = ok && sink("}\n");
@@ -51,7 +51,7 @@ bool writeProgram(const std::vector<std::string>& lines, const Sink& sink, std::
   say(console, "preparing functions...");
   std::size_t at = 0;
   bool ok = true;
-  while (ok && at < lines.size() && lines[at] != "ENTRY") {
+  while (ok && at < lines.size() && std::string_view(lines[at]) != "ENTRY") {
     if (charAt(lines[at], 0) == '$') {
       ++at;  // a comment between blocks
     } else {
