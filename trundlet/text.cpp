@@ -54,6 +54,18 @@ std::int32_t getIndex(std::string text, std::string pattern) {
   return static_cast<std::int32_t>(after - 1);
 }
 
-void say(std::ostream& console, std::string_view text) { console << text << '\n' << std::flush; }
+void say(std::ostream& console, std::string_view text) {
+  // Every script line comes through here: it goes straight to the stream's
+  // buffer, as the ostream operators would put it, without their checks and
+  // set-up for each of the three pieces. Still one flush per line.
+  std::streambuf* buffer = console.rdbuf();
+  if (!console.good() || buffer == nullptr) return;
+  auto size = static_cast<std::streamsize>(text.size());
+  bool written = buffer->sputn(text.data(), size) == size &&
+                 !std::streambuf::traits_type::eq_int_type(buffer->sputc('\n'),
+                                                           std::streambuf::traits_type::eof()) &&
+                 buffer->pubsync() == 0;
+  if (!written) console.setstate(std::ios::badbit);
+}
 
 }  // namespace trundlet
