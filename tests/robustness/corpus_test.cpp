@@ -17,18 +17,13 @@ std::vector<std::filesystem::path> inputs(const char* folder) {
   return found;
 }
 
-TEST(FuzzCorpus, EverySeedKeepsTheProperties) {
-  std::vector<std::filesystem::path> seeds = inputs("corpus");
-  ASSERT_FALSE(seeds.empty());
-  for (const auto& seed : seeds) {
-    EXPECT_EQ(trundlet_fuzz::brokenProperty(testing_support::readFile(seed.string())), "") << seed;
-  }
-}
-
-TEST(FuzzCorpus, EveryRegressionKeepsTheProperties) {
-  for (const auto& input : inputs("regressions")) {
-    EXPECT_EQ(trundlet_fuzz::brokenProperty(testing_support::readFile(input.string())), "")
-        << input;
+// Regressions sit in a folder of their own once the fuzzer has found any.
+TEST(FuzzCorpus, EverySeedAndRegressionKeepsTheProperties) {
+  std::vector<std::filesystem::path> files = inputs("corpus");
+  ASSERT_FALSE(files.empty());
+  for (const auto& regression : inputs("regressions")) files.push_back(regression);
+  for (const auto& file : files) {
+    EXPECT_EQ(trundlet_fuzz::brokenProperty(testing_support::readFile(file.string())), "") << file;
   }
 }
 
