@@ -1,5 +1,6 @@
 // Assignments: "[type]value -> target" declares, "value -> target" assigns.
 #include <algorithm>
+#include <array>
 
 #include "trundlet.h"
 
@@ -33,10 +34,30 @@ std::size_t callExpression(const std::string& line, std::size_t pos, std::string
   return pos;
 }
 
+// The characters that the value scan treats by themselves: the space (a
+// separator, or the start of the arrow), "F" (perhaps a call), "@", the three
+// operators and the two characters of code 0 and 20. All others are copied.
+constexpr std::array<bool, 256> kValueSpecial = [] {
+  std::array<bool, 256> special{};
+  for (unsigned char ch : {' ', 'F', '@', '|', '&', '=', '\x14', '\0'}) special[ch] = true;
+  return special;
+}();
+
+// The end of the run of ordinary value characters that starts at `pos`.
+std::size_t ordinaryRun(const std::string& line, std::size_t pos) {
+  while (pos < line.size() && !kValueSpecial[static_cast<unsigned char>(line[pos])]) ++pos;
+  return pos;
+}
+
 // Translates the value from `pos` up to the arrow, the character of code 20
 // or the end of the line.
 void valueScan(const std::string& line, std::size_t pos, std::string& out, std::ostream& console) {
-  while (pos < line.size() && !arrowAt(line, pos)) {
+  while (pos < line.size()) {
+    // Text between the special characters goes over in one piece.
+    std::size_t run = ordinaryRun(line, pos);
+    out.append(line.data() + pos, run - pos);
+    pos = run;
+    if (pos >= line.size() || arrowAt(line, pos)) return;
     if (callAt(line, pos)) {
       pos = callExpression(line, pos, out);
       continue;
