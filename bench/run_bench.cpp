@@ -4,6 +4,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -40,17 +41,25 @@ double growth(const std::string& family, std::size_t size, double seconds) {
 void compare(benchmark::State& state, const std::string& family, const std::string& script,
              std::size_t lines, std::size_t bytes) {
   const std::string& dir = bench::scratchDir();
+  const std::vector<std::string> trundlet{TRUNDLET_EXE, script, dir + "/out.cpp"};
+  const std::vector<std::string> least{FLOOR_EXE, script, dir + "/out.txt"};
   Best translator, floor;
+  bool floorFirst = false;
   for (auto _ : state) {
-    bench::ChildRun run = bench::runChild({TRUNDLET_EXE, script, dir + "/out.cpp"});
-    bench::ChildRun least = bench::runChild({FLOOR_EXE, script, dir + "/out.txt"});
-    if (!run.ok || !least.ok) {
+    // The two take turns at going first, so that neither always finds the
+    // machine as the other left it.
+    bench::ChildRun first = bench::runChild(floorFirst ? least : trundlet);
+    bench::ChildRun second = bench::runChild(floorFirst ? trundlet : least);
+    bench::ChildRun& run = floorFirst ? second : first;
+    bench::ChildRun& base = floorFirst ? first : second;
+    floorFirst = !floorFirst;
+    if (!run.ok || !base.ok) {
       state.SkipWithError("a child process failed");
       return;
     }
     state.SetIterationTime(run.seconds);
     translator.add(run);
-    floor.add(least);
+    floor.add(base);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["lines"] = static_cast<double>(lines);
@@ -79,16 +88,13 @@ void LongLine(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(MixedScript)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
-BENCHMARK(LongLine)
-    ->Arg(1 << 20)
-    ->Arg(16 << 20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+// Fixed iteration counts of a few seconds each: the figures are the best of
+// them, which a busy machine disturbs least.
+#define WHOLE_RUN(fn, size, iterations) \
+  BENCHMARK(fn)->Arg(size)->Iterations(iterations)->UseManualTime()->Unit(benchmark::kMillisecond)
+
+WHOLE_RUN(MixedScript, 10'000, 60);
+WHOLE_RUN(MixedScript, 100'000, 15);
+WHOLE_RUN(MixedScript, 1'000'000, 7);
+WHOLE_RUN(LongLine, 1 << 20, 60);
+WHOLE_RUN(LongLine, 16 << 20, 7);
