@@ -63,6 +63,7 @@ void compare(benchmark::State& state, const std::string& family, const std::stri
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["lines"] = static_cast<double>(lines);
+  state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["trundlet_ms"] = translator.seconds * 1e3;
   state.counters["floor_ms"] = floor.seconds * 1e3;
   state.counters["ratio"] = translator.seconds / floor.seconds;
