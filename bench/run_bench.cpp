@@ -76,14 +76,14 @@ void compare(benchmark::State& state, const std::string& family, const std::stri
 
 void MixedScript(benchmark::State& state) {
   auto lines = static_cast<std::size_t>(state.range(0));
-  std::string script = bench::scratchDir() + "/mixed-" + std::to_string(lines) + ".tl";
+  std::string script = bench::scratchDir() + "/mixed-" + std::to_string(lines) + ".trd";
   std::size_t bytes = bench::writeMixedScript(script, lines);
   compare(state, "mixed", script, lines, bytes);
 }
 
 void LongLine(benchmark::State& state) {
   auto bytes = static_cast<std::size_t>(state.range(0));
-  std::string script = bench::scratchDir() + "/line-" + std::to_string(bytes) + ".tl";
+  std::string script = bench::scratchDir() + "/line-" + std::to_string(bytes) + ".trd";
   compare(state, "line", script, 2, bench::writeLongLineScript(script, bytes));
 }
 
