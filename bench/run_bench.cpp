@@ -36,31 +36,31 @@ double growth(const std::string& family, std::size_t size, double seconds) {
   return here == sizes.begin() ? 0 : seconds / std::prev(here)->second;
 }
 
-// Runs trundlet and the floor on `script` and reports both. The benchmark's
-// own time is trundlet's; `ratio` divides the best times of the two.
-void compare(benchmark::State& state, const std::string& family, const std::string& script,
-             std::size_t lines, std::size_t bytes) {
-  const std::string& dir = bench::scratchDir();
-  const std::vector<std::string> trundlet{TRUNDLET_EXE, script, dir + "/out.cpp"};
-  const std::vector<std::string> least{FLOOR_EXE, script, dir + "/out.txt"};
-  Best translator, floor;
+using Command = std::vector<std::string>;
+
+// Runs both commands once per iteration and keeps the best of each; false
+// when a run failed. The benchmark's own time is trundlet's.
+bool measure(benchmark::State& state, const Command& trundlet, const Command& least,
+             Best& translator, Best& floor) {
   bool floorFirst = false;
   for (auto _ : state) {
     // The two take turns at going first, so that neither always finds the
     // machine as the other left it.
     bench::ChildRun first = bench::runChild(floorFirst ? least : trundlet);
     bench::ChildRun second = bench::runChild(floorFirst ? trundlet : least);
-    bench::ChildRun& run = floorFirst ? second : first;
-    bench::ChildRun& base = floorFirst ? first : second;
+    const bench::ChildRun& run = floorFirst ? second : first;
+    const bench::ChildRun& base = floorFirst ? first : second;
     floorFirst = !floorFirst;
-    if (!run.ok || !base.ok) {
-      state.SkipWithError("a child process failed");
-      return;
-    }
+    if (!run.ok || !base.ok) return false;
     state.SetIterationTime(run.seconds);
     translator.add(run);
     floor.add(base);
   }
+  return true;
+}
+
+void report(benchmark::State& state, const std::string& family, std::size_t lines,
+            std::size_t bytes, const Best& translator, const Best& floor) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["bytes"] = static_cast<double>(bytes);
@@ -72,6 +72,20 @@ void compare(benchmark::State& state, const std::string& family, const std::stri
   state.counters["trundlet_MiB"] = translator.peakMiB;
   state.counters["floor_MiB"] = floor.peakMiB;
   state.counters["mem_ratio"] = translator.peakMiB / floor.peakMiB;
+}
+
+// Runs trundlet and the floor on `script` and reports both; `ratio` divides
+// their best times.
+void compare(benchmark::State& state, const std::string& family, const std::string& script,
+             std::size_t lines, std::size_t bytes) {
+  const std::string& dir = bench::scratchDir();
+  Best translator, floor;
+  if (!measure(state, {TRUNDLET_EXE, script, dir + "/out.cpp"},
+               {FLOOR_EXE, script, dir + "/out.txt"}, translator, floor)) {
+    state.SkipWithError("a child process failed");
+    return;
+  }
+  report(state, family, lines, bytes, translator, floor);
 }
 
 void MixedScript(benchmark::State& state) {
