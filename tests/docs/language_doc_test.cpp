@@ -6,6 +6,7 @@
 
 #include "doc_examples.h"
 #include "process.h"
+#include "scratch_dir.h"
 #include "trundlet.h"
 
 using doc_examples::Example;
@@ -43,8 +44,8 @@ void checkLines(const Example& example) {
 
 // Compiles the generated file and runs it on the shown input.
 void checkRun(const Example& example, const std::string& dir) {
-  auto compiled = runProcess({TRUNDLET_CXX, "-std=c++17", "-w", "-o", dir + "/program",
-                              dir + "/program.cpp"});
+  auto compiled =
+      runProcess({TRUNDLET_CXX, "-std=c++17", "-w", "-o", dir + "/program", dir + "/program.cpp"});
   ASSERT_EQ(compiled.status, 0) << compiled.err;
   auto run = runProcess({dir + "/program"}, example.input.value_or(""));
   EXPECT_EQ(run.status, 0);
@@ -52,7 +53,8 @@ void checkRun(const Example& example, const std::string& dir) {
 }
 
 void checkProgram(const Example& example) {
-  std::string dir = testing_support::makeTempDir();
+  testing_support::ScratchDir scratch;
+  const std::string& dir = scratch.path();
   ASSERT_TRUE(testing_support::writeFile(dir + "/script", example.script));
   std::ostringstream console;
   auto status = trundlet::translateFile(dir + "/script", dir + "/program.cpp", console);

@@ -30,9 +30,7 @@ std::string turns(const std::vector<int>& guesses, const std::string& reply) {
   return text;
 }
 
-std::string closing(int answers) {
-  return "It took me " + std::to_string(answers) + " guesses\n";
-}
+std::string closing(int answers) { return "It took me " + std::to_string(answers) + " guesses\n"; }
 
 std::string repeat(const std::string& text, int times) {
   std::string all;

@@ -1,19 +1,17 @@
 // Runs hello and fib as processes and compares what they write byte for byte.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "process.h"
+#include "scratch_dir.h"
 
 namespace {
 
 using testing_support::Input;
-using testing_support::makeTempDir;
 using testing_support::runProcess;
+using testing_support::ScratchDir;
 using testing_support::writeFile;
 
 // hello never reads: with standard input held open it still ends.
@@ -69,8 +67,8 @@ TEST(Fib, WritesOneNumberPerCharacterFromAPipe) {
 
 // Standard input as a file reads the same.
 TEST(Fib, WritesOneNumberPerCharacterFromAFile) {
-  std::string dir = makeTempDir();
-  ASSERT_FALSE(dir.empty());
+  ScratchDir scratch;
+  const std::string& dir = scratch.path();
   for (const FibCase& fib : kFibCases) {
     SCOPED_TRACE(fib.name);
     ASSERT_TRUE(writeFile(dir + "/input", fib.input));
@@ -79,8 +77,6 @@ TEST(Fib, WritesOneNumberPerCharacterFromAFile) {
     EXPECT_EQ(result.out, fib.out);
     EXPECT_EQ(result.status, 0);
   }
-  std::remove((dir + "/input").c_str());
-  rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <sstream>
 
 #include "process.h"
-#include "scratch.h"
+#include "scratch_dir.h"
+#include "test_text.h"
 #include "trundlet.h"
+
+using testing_support::ScratchDir;
 
 namespace {
 
@@ -61,7 +64,7 @@ struct Outcome {
 };
 
 // Translates `scratch`/script.trd into `output` through `write`.
-Outcome translate(const Scratch& scratch, const std::string& output,
+Outcome translate(const ScratchDir& scratch, const std::string& output,
                   const trundlet::WriteCall& write = {}) {
   std::ostringstream console;
   Status status = trundlet::translateFile(scratch / "script.trd", output, console, write);
@@ -89,7 +92,7 @@ class OutputFaults : public ::testing::Test {
     ASSERT_EQ(::unlink((scratch_ / "out.cpp").c_str()), 0);
   }
 
-  Scratch scratch_;
+  ScratchDir scratch_;
   std::string normal_;    // the console of a run whose writes all succeed
   std::string expected_;  // the output of that run
 };

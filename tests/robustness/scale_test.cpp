@@ -6,8 +6,11 @@
 #include <sstream>
 
 #include "process.h"
-#include "scratch.h"
+#include "scratch_dir.h"
+#include "test_text.h"
 #include "trundlet.h"
+
+using testing_support::ScratchDir;
 
 namespace {
 
@@ -91,7 +94,7 @@ TEST(Scale, MillionLinesInMemory) {
 // The same script through the program: every line echoed, counted and
 // translated, with the console of a normal run.
 TEST(Scale, MillionLinesThroughTheProgram) {
-  Scratch scratch;
+  ScratchDir scratch;
   BigScript big = bigScript(kMillion);
   ASSERT_TRUE(testing_support::writeFile(scratch / "big.trd", big.script));
   auto run = testing_support::runProcess({TRUNDLET_EXE, scratch / "big.trd", scratch / "big.cpp"});
@@ -146,7 +149,7 @@ TEST(Scale, LinesOf16MiBInMemory) {
 }
 
 TEST(Scale, LineOf16MiBThroughTheProgram) {
-  Scratch scratch;
+  ScratchDir scratch;
   const HugeLine huge = hugeLines()[0];
   ASSERT_TRUE(testing_support::writeFile(scratch / "huge.trd", "ENTRY\n" + huge.line + "\n"));
   auto run =
@@ -229,7 +232,7 @@ TEST(Scale, UnusualFilesThroughTheProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scratch scratch;
+    ScratchDir scratch;
     ASSERT_TRUE(testing_support::writeFile(scratch / "s.trd", c.script));
     auto run = testing_support::runProcess({TRUNDLET_EXE, scratch / "s.trd", scratch / "s.cpp"});
     EXPECT_EQ(run.status, 0);

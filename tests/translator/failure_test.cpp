@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "process.h"
-#include "temp_dir.h"
+#include "scratch_dir.h"
+
+using testing_support::ScratchDir;
 
 namespace fs = std::filesystem;
 using testing_support::readFile;
@@ -38,7 +40,7 @@ bool ignoresPermissions() { return ::geteuid() == 0; }
 
 // A script path that cannot be opened for reading: the run stops after the
 // first console line, and the output path is neither created nor changed.
-void expectUnreadable(const std::string& script, const TempDir& dir) {
+void expectUnreadable(const std::string& script, const ScratchDir& dir) {
   ASSERT_TRUE(writeFile(dir / "kept.cpp", "old"));
   for (const std::string& out : {dir / "new.cpp", dir / "kept.cpp"}) {
     SCOPED_TRACE("output " + out);
@@ -52,7 +54,7 @@ void expectUnreadable(const std::string& script, const TempDir& dir) {
 }
 
 TEST(UnreadableScript, MissingOrDirectory) {
-  TempDir dir;
+  ScratchDir dir;
   fs::create_directory(dir / "folder");
   for (const std::string& script : {dir / "missing.trd", dir / "folder"}) {
     SCOPED_TRACE("script " + script);
@@ -62,7 +64,7 @@ TEST(UnreadableScript, MissingOrDirectory) {
 
 TEST(UnreadableScript, NoReadPermission) {
   if (ignoresPermissions()) GTEST_SKIP() << "running as root";
-  TempDir dir;
+  ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "locked.trd", "ENTRY\n"));
   fs::permissions(dir / "locked.trd", fs::perms::none);
   expectUnreadable(dir / "locked.trd", dir);
@@ -70,7 +72,7 @@ TEST(UnreadableScript, NoReadPermission) {
 
 // An output that cannot be opened: the report stops after "creating
 // header..." and nothing is created.
-void expectUnopenable(const std::string& out, const TempDir& dir) {
+void expectUnopenable(const std::string& out, const ScratchDir& dir) {
   ASSERT_TRUE(writeFile(dir / "script.trd", "ENTRY\n"));
   auto run = runProcess({TRUNDLET_EXE, dir / "script.trd", out});
   EXPECT_EQ(run.status, 1);
@@ -79,7 +81,7 @@ void expectUnopenable(const std::string& out, const TempDir& dir) {
 }
 
 TEST(UnopenableOutput, MissingFolderOrDirectory) {
-  TempDir dir;
+  ScratchDir dir;
   fs::create_directory(dir / "folder");
   expectUnopenable(dir / "nowhere/out.cpp", dir);
   EXPECT_FALSE(exists(dir / "nowhere"));
@@ -89,7 +91,7 @@ TEST(UnopenableOutput, MissingFolderOrDirectory) {
 
 TEST(UnopenableOutput, NoWritePermission) {
   if (ignoresPermissions()) GTEST_SKIP() << "running as root";
-  TempDir dir;
+  ScratchDir dir;
   fs::create_directory(dir / "locked");
   fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   expectUnopenable(dir / "locked/out.cpp", dir);
@@ -110,7 +112,7 @@ void expectWriteFailure(const testing_support::ProcessResult& run) {
 
 TEST(FailedWrite, FullDevice) {
   if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TempDir dir;
+  ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "script.trd", "ENTRY\nF_NL\n"));
   expectWriteFailure(runProcess({TRUNDLET_EXE, dir / "script.trd", "/dev/full"}));
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
@@ -119,8 +121,8 @@ TEST(FailedWrite, FullDevice) {
 // Runs the translator with a file size limit of one block and SIGXFSZ
 // ignored, so that writes past the limit fail with EFBIG part way through.
 testing_support::ProcessResult runWithSizeLimit(const std::string& script, const std::string& out) {
-  return runProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"",
-                     TRUNDLET_EXE, script, out});
+  return runProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", TRUNDLET_EXE,
+                     script, out});
 }
 
 // Several kilobytes of output, well past one block.
@@ -131,14 +133,14 @@ std::string bigScript() {
 }
 
 TEST(FailedWrite, PartialFileIsRemoved) {
-  TempDir dir;
+  ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "script.trd", bigScript()));
   expectWriteFailure(runWithSizeLimit(dir / "script.trd", dir / "out.cpp"));
   EXPECT_FALSE(exists(dir / "out.cpp"));
 }
 
 TEST(FailedWrite, ThroughSymlinkTheLinkStaysAndTheTargetIsEmptied) {
-  TempDir dir;
+  ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "script.trd", bigScript()));
   ASSERT_TRUE(writeFile(dir / "target.cpp", "old"));
   fs::create_symlink(dir / "target.cpp", dir / "link.cpp");
@@ -152,7 +154,7 @@ TEST(FailedWrite, ThroughSymlinkTheLinkStaysAndTheTargetIsEmptied) {
 // The output names the script, by any spelling or link: the run refuses
 // before reading, and the script keeps every byte.
 TEST(SameFile, ScriptIsNeverOverwritten) {
-  TempDir dir;
+  ScratchDir dir;
   const std::string script = dir / "script.trd";
   const std::string bytes = "ENTRY\nF_NL\n";
   ASSERT_TRUE(writeFile(script, bytes));
@@ -181,7 +183,7 @@ TEST(SameFile, ScriptIsNeverOverwritten) {
 // Fewer than two paths: the usage line on standard error, status 2, and no
 // file read or written; "--help" asks for the same line on standard output.
 TEST(CommandLine, Usage) {
-  TempDir dir;
+  ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "script.trd", "ENTRY\n"));
   const std::vector<std::vector<std::string>> shortLines = {
       {TRUNDLET_EXE},

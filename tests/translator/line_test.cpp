@@ -108,7 +108,9 @@ TEST(CreateLine, WaitAndToss) {
       {"WAIT 2", "sleep(2);\n", ""},
       {"WAIT ", "sleep();\n", ""},
       {"WAIT a=b|c", "sleep(a=b|c);\n", ""},
-      {"WAIT 1\x14" "0", "sleep(10);\n", ""},
+      {"WAIT 1\x14"
+       "0",
+       "sleep(10);\n", ""},
       {"TOSS x", "return x;\n", ""},
       {"TOSS ", "return ;\n", ""},
       {"TOSS a|b", "return a|b;\n", ""},
@@ -137,9 +139,26 @@ TEST(CreateLine, DispatchOrder) {
 TEST(CreateLine, InvalidLines) {
   std::vector<LineCase> cases;
   for (const std::string& line : {
-           ""s, " -> "s, "a -> "s, " $x"s, "[int]x"s, "F"s, "ENDIF "s, "endif"s, "ENDIF\r"s,
-           "ENDWHILE\r"s, "if a=b"s, "  IF a=b"s, "IF"s, "WHILE"s, "WAIT"s, "TOSS"s,
-           "ENDDEF"s, "ENTRY"s, "\xc3\xa9t\xc3\xa9"s, "x\0y\x14z"s,
+           ""s,
+           " -> "s,
+           "a -> "s,
+           " $x"s,
+           "[int]x"s,
+           "F"s,
+           "ENDIF "s,
+           "endif"s,
+           "ENDIF\r"s,
+           "ENDWHILE\r"s,
+           "if a=b"s,
+           "  IF a=b"s,
+           "IF"s,
+           "WHILE"s,
+           "WAIT"s,
+           "TOSS"s,
+           "ENDDEF"s,
+           "ENTRY"s,
+           "\xc3\xa9t\xc3\xa9"s,
+           "x\0y\x14z"s,
        }) {
     cases.push_back({line, "\n", invalid(line)});
   }
@@ -163,7 +182,9 @@ TEST(CreateLine, CallStatements) {
       {"F_PRINT a|b==c", "PRINT(a|b==c);\n", ""},
       {"F_PR\0INT x"s, "PRINT(x);\n", ""},
       {"F_PR\x14INT", "PR\x14INT();\n", ""},
-      {"F_PRINT a\0b\x14" "c"s, "PRINT(abc);\n", ""},
+      {"F_PRINT a\0b\x14"
+       "c"s,
+       "PRINT(abc);\n", ""},
       {"F_PRINT x\r", "PRINT(x\r);\n", ""},
       {"F_PRINT \xc3\xa9", "PRINT(\xc3\xa9);\n", ""},
   });

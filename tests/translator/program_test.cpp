@@ -105,13 +105,16 @@ TEST(WriteProgram, Layout) {
   const std::string close = expected::kMainClose;
   const std::vector<ProgramCase> cases = {
       {{}, main + close, "writting main code...\n"},
-      {{"[void]F_A", "ENDDEF", "ENTRY"}, "void A(){\n}\n" + main + close,
+      {{"[void]F_A", "ENDDEF", "ENTRY"},
+       "void A(){\n}\n" + main + close,
        "writting main code...\n"},
-      {{"ENTRY", "ENTRY", "ENDDEF", "F_NL"}, main + "\n\nNL();\n" + close,
+      {{"ENTRY", "ENTRY", "ENDDEF", "F_NL"},
+       main + "\n\nNL();\n" + close,
        "writting main code...\nThe following line is invalid: ENTRY\n"
        "The following line is invalid: ENDDEF\n"},
       {{"$ a", "[int]F_ONE", "$ b", "TOSS 1", "ENDDEF", "$ c", "ENTRY", "$ d"},
-       "int ONE(){\nreturn 1;\n}\n" + main + close, "writting main code...\n"},
+       "int ONE(){\nreturn 1;\n}\n" + main + close,
+       "writting main code...\n"},
       {{"[void]F_A", "F_PRINT @x", "ENTRY", "ENDDEF", "ENTRY", "F_PRINT @y"},
        "void A(){\nPRINT();\n\n}\n" + main + "PRINT();\n" + close,
        "Unrecognized escape character: x\nThe following line is invalid: ENTRY\n"

@@ -7,7 +7,9 @@
 
 #include "expected_prelude.h"
 #include "process.h"
-#include "temp_dir.h"
+#include "scratch_dir.h"
+
+using testing_support::ScratchDir;
 
 using testing_support::readFile;
 using testing_support::runProcess;
@@ -22,7 +24,7 @@ class Fixture : public testing::TestWithParam<const char*> {};
 
 TEST_P(Fixture, ConsoleAndGeneratedFile) {
   const std::string name = GetParam();
-  TempDir dir;
+  ScratchDir dir;
   auto run = runProcess({TRUNDLET_EXE, fixture(name + ".script"), dir / "out.cpp"});
   EXPECT_EQ(run.status, 0);  // invalid lines included
   EXPECT_EQ(run.out, readFile(fixture(name + ".console")));
@@ -31,16 +33,16 @@ TEST_P(Fixture, ConsoleAndGeneratedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Fixture,
-                         testing::Values("average", "empty", "entry_only", "no_entry",
-                                         "two_blocks", "no_enddef", "empty_block", "comments",
-                                         "header_kinds", "tabs", "crlf", "no_final_newline"),
+                         testing::Values("average", "empty", "entry_only", "no_entry", "two_blocks",
+                                         "no_enddef", "empty_block", "comments", "header_kinds",
+                                         "tabs", "crlf", "no_final_newline"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
 
 // The average script's file compiles as it is and its program prints 13/2.
 TEST(GeneratedProgram, CompilesAndRuns) {
-  TempDir dir;
+  ScratchDir dir;
   auto run = runProcess({TRUNDLET_EXE, fixture("average.script"), dir / "average.cpp"});
   ASSERT_EQ(run.status, 0);
   auto build = runProcess({CXX_COMPILER, "-o", dir / "average", dir / "average.cpp"});
@@ -52,7 +54,7 @@ TEST(GeneratedProgram, CompilesAndRuns) {
 
 // An existing output file is emptied first: none of its old bytes remain.
 TEST(OutputFile, ReplacesEarlierContent) {
-  TempDir dir;
+  ScratchDir dir;
   ASSERT_TRUE(testing_support::writeFile(dir / "out.cpp", std::string(100000, 'x')));
   auto run = runProcess({TRUNDLET_EXE, fixture("empty.script"), dir / "out.cpp"});
   EXPECT_EQ(run.status, 0);
@@ -62,7 +64,7 @@ TEST(OutputFile, ReplacesEarlierContent) {
 // Many small fragments around one longer than any write buffer: the file
 // still holds every fragment once, in script order.
 TEST(OutputFile, LongFragmentsKeepTheirPlace) {
-  TempDir dir;
+  ScratchDir dir;
   const std::string longArgument(100000, 'a');
   std::string script = "ENTRY\n";
   std::string body = expected::kMainOpen;
@@ -82,7 +84,7 @@ TEST(OutputFile, LongFragmentsKeepTheirPlace) {
 
 // Arguments after the output path change nothing and are not touched.
 TEST(CommandLine, ExtraArgumentsAreIgnored) {
-  TempDir dir;
+  ScratchDir dir;
   auto run = runProcess(
       {TRUNDLET_EXE, fixture("average.script"), dir / "out.cpp", dir / "extra", "--help"});
   EXPECT_EQ(run.status, 0);
