@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "process.h"
+#include "test_text.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ std::string turns(const std::vector<int>& guesses, const std::string& reply) {
 }
 
 std::string closing(int answers) { return "It took me " + std::to_string(answers) + " guesses\n"; }
-
-std::string repeat(const std::string& text, int times) {
-  std::string all;
-  for (int i = 0; i < times; ++i) all += text;
-  return all;
-}
 
 struct Game {
   const char* name;

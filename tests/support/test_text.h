@@ -1,5 +1,5 @@
-// Helpers of the robustness tests: a console that throws its text away, and
-// long texts made of one piece repeated.
+// Test helpers: a console that throws its text away, and long texts made of
+// one piece repeated.
 #pragma once
 
 #include <ostream>
