@@ -70,9 +70,8 @@ void valueScan(const std::string& line, std::size_t pos, std::string& out, std::
     } else if (line[pos] == ' ') {
       out += ',';
     }
+    appendOperatorDouble(line, pos, out);
     char ch = charAt(line, pos);
-    if (ch == '|' || ch == '&') out += ch;
-    if (ch == '=' && charBefore(line, pos) != '!') out += '=';
     if (ch == '\x14') return;
     if (ch != '\0') out += ch;
     ++pos;

@@ -33,10 +33,8 @@ void appendPlainCopy(const std::string& line, std::size_t start, std::string& ou
 // Appends the rewritten condition of `line` from `start` on.
 void appendCondition(const std::string& line, std::size_t start, std::string& out) {
   for (std::size_t pos = start; pos < line.size(); ++pos) {
-    char ch = line[pos];
-    if (ch == '|' || ch == '&') out += ch;
-    if (ch == '=' && charBefore(line, pos) != '!') out += '=';
-    if (!isDropped(ch)) out += ch;
+    appendOperatorDouble(line, pos, out);
+    if (!isDropped(line[pos])) out += line[pos];
   }
 }
 
@@ -65,12 +63,6 @@ std::string invalidLine(const std::string& line, std::ostream& console) {
 }
 
 }  // namespace
-
-std::string rewriteCondition(const std::string& line, std::size_t start) {
-  std::string out;
-  appendCondition(line, start, out);
-  return out;
-}
 
 std::string createLine(std::string line, std::ostream& console) {
   if (charAt(line, 0) == '$') return "";

@@ -39,6 +39,14 @@ inline char charBefore(const std::string& line, std::size_t pos) {
 // True for the characters of code 0 and 20, which the scans drop.
 inline bool isDropped(char ch) { return ch == '\0' || ch == '\x14'; }
 
+// Appends the second "|", "&" or "=" (not after "!") that the character at
+// `pos` gets in conditions and values; appends nothing for any other character.
+inline void appendOperatorDouble(const std::string& line, std::size_t pos, std::string& out) {
+  char ch = charAt(line, pos);
+  if (ch == '|' || ch == '&') out += ch;
+  if (ch == '=' && charBefore(line, pos) != '!') out += '=';
+}
+
 // True when `line` is at least as long as `prefix` and starts with it.
 inline bool beginsWith(const std::string& line, std::string_view prefix) {
   return line.size() >= prefix.size() && std::string_view(line.data(), prefix.size()) == prefix;
@@ -64,10 +72,6 @@ void say(std::ostream& console, std::string_view text);
 // lines and unknown escapes are reported on `console`; the result is "\n" for
 // an invalid line and empty for a comment.
 std::string createLine(std::string line, std::ostream& console = std::cout);
-
-// Copies `line` from `start` on, doubling "|", "&" and "=" (not after "!")
-// and dropping the characters of code 0 and 20.
-std::string rewriteCondition(const std::string& line, std::size_t start);
 
 // Translates a line that begins with "F_" and has no arrow into a call.
 std::string callStatement(const std::string& line, std::ostream& console);
