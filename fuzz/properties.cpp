@@ -7,6 +7,10 @@
 #include <sstream>
 #include <vector>
 
+#include "console.h"
+#include "lines.h"
+#include "program.h"
+#include "script.h"
 #include "trundlet.h"
 
 namespace trundlet_fuzz {
@@ -38,38 +42,75 @@ bool isInvalid(const std::string& line) {
                       [&line](const char* start) { return startsWith(line, start); });
 }
 
-// Splits `input` into lines, handing it to takeLines in the given pieces.
-Lines readInPieces(std::string_view input, std::size_t pieceSize, std::ostream& console) {
+// The lines of `input` as the translator splits it, with its echo.
+Lines readScript(std::string_view input, std::ostream& console) {
+  trundlet::Script script;
+  script.assign(input);
+  trundlet::StreamConsole stream(console);
+  trundlet::ConsoleDisplay display(stream, stream);
+  script.split(display);
   Lines lines;
-  std::string partial;
-  for (std::size_t at = 0; at < input.size(); at += pieceSize) {
-    trundlet::takeLines(input.substr(at, pieceSize), partial, lines, console);
-  }
-  trundlet::finishLines(partial, lines, console);
+  trundlet::LineCursor cursor = script.lines();
+  for (trundlet::Line line; cursor.next(line);) lines.emplace_back(line.text);
   return lines;
 }
 
-// Reading loses no byte but the line feeds and tabs, keeps no line feed or
-// tab in a line, echoes each line, and does not depend on how the bytes arrive.
-std::string checkReading(std::string_view input, const Lines& lines, const std::string& echo) {
-  std::size_t feeds = std::count(input.begin(), input.end(), '\n');
-  std::size_t tabs = std::count(input.begin(), input.end(), '\t');
-  std::size_t lastFeed = input.rfind('\n');
-  bool unfinished =
-      lastFeed == std::string_view::npos ? !input.empty() : lastFeed + 1 < input.size();
-  if (lines.size() != feeds + (unfinished ? 1 : 0)) return "wrong number of lines";
-  std::size_t kept = 0;
-  std::string expectedEcho;
-  for (const std::string& line : lines) {
-    if (line.find_first_of("\n\t") != std::string::npos) return "a line keeps a line feed or tab";
-    kept += line.size();
-    expectedEcho += line + '\n';
+// The lines of `input` split here independently: at each line feed, tabs
+// dropped, and no line after a final line feed.
+Lines splitHere(std::string_view input) {
+  Lines lines;
+  std::string line;
+  for (char ch : input) {
+    if (ch == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (ch != '\t') {
+      line += ch;
+    }
   }
-  if (kept != input.size() - feeds - tabs) return "reading lost or added bytes";
+  if (!input.empty() && input.back() != '\n') lines.push_back(line);
+  return lines;
+}
+
+// Reading splits as an independent split does, and echoes each line.
+std::string checkReading(std::string_view input, const Lines& lines, const std::string& echo) {
+  if (lines != splitHere(input)) return "lines differ from an independent split";
+  std::string expectedEcho;
+  for (const std::string& line : lines) expectedEcho += line + '\n';
   if (echo != expectedEcho) return "the echo differs from the lines";
-  std::ostream discard(nullptr);
-  std::size_t piece = input.size() <= 512 ? 1 : input.size() / 3 + 1;
-  if (readInPieces(input, piece, discard) != lines) return "lines depend on how input arrives";
+  return "";
+}
+
+// Records reports as data.
+struct Recorded : trundlet::Reports {
+  std::vector<trundlet::Report> reports;
+  std::vector<std::string> texts;
+  void report(const trundlet::Report& report) override {
+    reports.push_back(report);
+    texts.emplace_back(report.text);
+  }
+};
+
+// The reports of one line: an invalid line gives one that holds the line;
+// every unknown escape points at its "@" and holds the letter after it.
+std::string checkReports(const std::string& line) {
+  Recorded recorded;
+  trundlet::StringSink out;
+  trundlet::translateLine({line, 7}, out, recorded);
+  for (std::size_t i = 0; i < recorded.reports.size(); ++i) {
+    const trundlet::Report& report = recorded.reports[i];
+    if (report.line != 7) return "a report names another line";
+    if (report.kind == trundlet::ReportKind::invalidLine) {
+      if (recorded.reports.size() != 1 || recorded.texts[i] != line)
+        return "an invalid line's report is not the line alone";
+      continue;
+    }
+    std::size_t at = report.column - 1;
+    if (report.column == 0 || at >= line.size() || line[at] != '@')
+      return "an escape report does not point at its @";
+    if (recorded.texts[i] != std::string(1, trundlet::charAt(line, at + 1)))
+      return "an escape report does not hold the letter after its @";
+  }
   return "";
 }
 
@@ -104,26 +145,40 @@ std::string checkLine(const std::string& line, std::ostringstream& console) {
   if (trundlet::createLine(line, discard) != fragment) return "createLine is not deterministic";
   if (trundlet::searchText(line, trundlet::kArrow) != hasArrow(line))
     return "searchText misses or invents the arrow";
+  std::string reports = checkReports(line);
+  if (!reports.empty()) return reports;
   std::string head = trundlet::functionHead(line);
   if (head.size() < 3 || head.compare(head.size() - 2, 2, "){") != 0)
     return "function head not closed";
   return "";
 }
 
-std::string translate(const Lines& lines, std::ostream& console) {
-  std::string output;
-  trundlet::Sink sink = [&output](std::string_view piece) {
-    output.append(piece);
-    return true;
-  };
-  if (!trundlet::writeProgram(lines, sink, console)) return "";
-  return output;
+std::string translate(const std::string& input, const std::string* directives) {
+  trundlet::Script script;
+  script.assign(input);
+  trundlet::SilentConsole silent;
+  trundlet::ConsoleDisplay display(silent, silent);
+  script.split(display);
+  trundlet::StringSink out;
+  trundlet::writeProgram(script, out, display, directives);
+  return out.take();
 }
 
-// The whole program: prelude first, main's close last, the same every time.
-std::string checkProgram(const Lines& lines) {
-  std::ostream discard(nullptr);
-  std::string output = translate(lines, discard);
+// `output` without its "#line" lines.
+std::string withoutDirectives(const std::string& output) {
+  std::string kept;
+  for (std::size_t at = 0; at < output.size();) {
+    std::size_t end = std::min(output.find('\n', at), output.size() - 1) + 1;
+    if (output.compare(at, 6, "#line ") != 0) kept.append(output, at, end - at);
+    at = end;
+  }
+  return kept;
+}
+
+// The whole program: prelude first, main's close last, the same every time;
+// with line directives, the same C++ once the directives are taken out.
+std::string checkProgram(const std::string& input) {
+  std::string output = translate(input, nullptr);
   const std::string& prelude = trundlet::prelude();
   if (output.compare(0, prelude.size(), prelude) != 0)
     return "output does not begin with the prelude";
@@ -131,7 +186,11 @@ std::string checkProgram(const Lines& lines) {
       output.compare(output.size() - kProgramEnd.size(), kProgramEnd.size(), kProgramEnd) != 0) {
     return "output does not end with the close of main";
   }
-  if (translate(lines, discard) != output) return "translation is not deterministic";
+  if (translate(input, nullptr) != output) return "translation is not deterministic";
+  const std::string path = "a \"script\".trd";
+  // A target may begin with "#line " too: both lose such lines alike.
+  if (withoutDirectives(translate(input, &path)) != withoutDirectives(output))
+    return "line directives change the C++";
   return "";
 }
 
@@ -141,9 +200,9 @@ std::string brokenProperty(std::string_view input) {
   // One stream for every console that is checked: building a stream costs
   // more than translating a short line.
   std::ostringstream console;
-  Lines lines = readInPieces(input, std::max<std::size_t>(input.size(), 1), console);
+  Lines lines = readScript(input, console);
   std::string broken = checkReading(input, lines, console.str());
-  if (broken.empty()) broken = checkProgram(lines);
+  if (broken.empty()) broken = checkProgram(std::string(input));
   for (std::size_t i = 0; broken.empty() && i < lines.size(); ++i) {
     broken = checkLine(lines[i], console);
     if (!broken.empty()) broken += " (line " + std::to_string(i + 1) + ")";

@@ -1,45 +1,46 @@
 // Call statements ("F_NAME arg arg") and the escape sequences "@A" and "@_".
-#include "trundlet.h"
+#include "lines.h"
 
 namespace trundlet {
 
-void appendEscape(std::string& fragment, char letter, std::ostream& console) {
+void appendEscape(Line line, std::size_t pos, Sink& out, Reports& reports) {
+  char letter = charAt(line.text, pos + 1);
   if (letter == 'A') {
-    fragment += '@';
+    out.put('@');
   } else if (letter == '_') {
-    fragment += ' ';
+    out.put(' ');
   } else {
-    console << "Unrecognized escape character: " << letter << '\n' << std::flush;
+    // An "@" at the end of the line takes the end, code 0, as its letter.
+    std::string_view shown = pos + 1 < line.text.size() ? line.text.substr(pos + 1, 1)
+                                                        : std::string_view("\0", 1);
+    reports.report({ReportKind::unknownEscape, line.number, pos + 1, shown});
   }
 }
 
-std::string callStatement(const std::string& line, std::ostream& console) {
-  // No character gives more than one, so the fragment never outgrows this.
-  std::string fragment;
-  fragment.reserve(line.size() + 2);
+void callStatement(Line line, Sink& out, Reports& reports) {
+  std::string_view text = line.text;
   std::size_t pos = 2;
-  for (; pos < line.size() && line[pos] != ' '; ++pos) {
-    if (line[pos] != '\0') fragment += line[pos];
+  for (; pos < text.size() && text[pos] != ' '; ++pos) {
+    if (text[pos] != '\0') out.put(text[pos]);
   }
-  fragment += '(';
+  out.put('(');
   // The space that ends the name is passed over; every later one separates
   // two arguments.
-  for (++pos; pos < line.size(); ++pos) {
-    char ch = line[pos];
+  for (++pos; pos < text.size(); ++pos) {
+    char ch = text[pos];
     if (ch == ' ') {
-      fragment += ',';
+      out.put(',');
     } else if (ch == '@') {
-      appendEscape(fragment, charAt(line, ++pos), console);
+      appendEscape(line, pos++, out, reports);
     } else if (ch == '{') {
-      fragment += '[';
+      out.put('[');
     } else if (ch == '}') {
-      fragment += ']';
+      out.put(']');
     } else if (!isDropped(ch)) {
-      fragment += ch;
+      out.put(ch);
     }
   }
-  fragment += ");\n";
-  return fragment;
+  out.append(");\n");
 }
 
 }  // namespace trundlet

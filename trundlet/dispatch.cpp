@@ -1,4 +1,7 @@
-// createLine: picks the kind of a line and translates the control lines.
+// The kind of a line, tested in a fixed order, and the control lines.
+#include "console.h"
+#include "display.h"
+#include "lines.h"
 #include "trundlet.h"
 
 namespace trundlet {
@@ -24,55 +27,57 @@ constexpr Keyword kKeywords[] = {
 };
 
 // Appends `line` from `start` on, dropping only the characters of code 0 and 20.
-void appendPlainCopy(const std::string& line, std::size_t start, std::string& out) {
+void appendPlainCopy(std::string_view line, std::size_t start, Sink& out) {
   for (std::size_t pos = start; pos < line.size(); ++pos) {
-    if (!isDropped(line[pos])) out += line[pos];
+    if (!isDropped(line[pos])) out.put(line[pos]);
   }
 }
 
 // Appends the rewritten condition of `line` from `start` on.
-void appendCondition(const std::string& line, std::size_t start, std::string& out) {
+void appendCondition(std::string_view line, std::size_t start, Sink& out) {
   for (std::size_t pos = start; pos < line.size(); ++pos) {
     appendOperatorDouble(line, pos, out);
-    if (!isDropped(line[pos])) out += line[pos];
+    if (!isDropped(line[pos])) out.put(line[pos]);
   }
 }
 
-// Compared as views, so a line of another length costs one test per keyword.
 bool isBlockEnd(std::string_view line) {
   return line == "ENDIF" || line == "ENDELSEIF" || line == "ENDELSE" || line == "ENDWHILE";
 }
 
-std::string keywordLine(const Keyword& keyword, const std::string& line) {
-  // A condition at most doubles: room for that spares regrowing the fragment.
-  std::string fragment;
-  fragment.reserve(keyword.open.size() + 2 * line.size() + keyword.close.size());
-  fragment += keyword.open;
+void keywordLine(const Keyword& keyword, std::string_view line, Sink& out) {
+  out.append(keyword.open);
   if (keyword.condition) {
-    appendCondition(line, keyword.start, fragment);
+    appendCondition(line, keyword.start, out);
   } else {
-    appendPlainCopy(line, keyword.start, fragment);
+    appendPlainCopy(line, keyword.start, out);
   }
-  fragment += keyword.close;
-  return fragment;
-}
-
-std::string invalidLine(const std::string& line, std::ostream& console) {
-  console << "The following line is invalid: " << line << '\n' << std::flush;
-  return "\n";
+  out.append(keyword.close);
 }
 
 }  // namespace
 
-std::string createLine(std::string line, std::ostream& console) {
-  if (charAt(line, 0) == '$') return "";
-  if (searchText(line, kArrow)) return assignment(line, console);
-  if (beginsWith(line, "F_")) return callStatement(line, console);
-  if (isBlockEnd(line)) return "}\n";
+void translateLine(Line line, Sink& out, Reports& reports) {
+  std::string_view text = line.text;
+  if (isComment(text)) return;
+  // The arrow is found once: its position tells the assignment where its target starts.
+  std::size_t target = findFollowed(text, kArrowText);
+  if (target != std::string_view::npos) return assignment(line, target, out, reports);
+  if (beginsWith(text, "F_")) return callStatement(line, out, reports);
+  if (isBlockEnd(text)) return out.append("}\n");
   for (const Keyword& keyword : kKeywords) {
-    if (beginsWith(line, keyword.prefix)) return keywordLine(keyword, line);
+    if (beginsWith(text, keyword.prefix)) return keywordLine(keyword, text, out);
   }
-  return invalidLine(line, console);
+  reports.report({ReportKind::invalidLine, line.number, 0, text});
+  out.put('\n');
+}
+
+std::string createLine(std::string line, std::ostream& console) {
+  StreamConsole stream(console);
+  ConsoleDisplay display(stream, stream);
+  StringSink out;
+  translateLine({line, 1}, out, display);
+  return out.take();
 }
 
 }  // namespace trundlet

@@ -1,70 +1,152 @@
-// The layout of a generated file: prelude, definition blocks, main.
+// The layout of a generated file: prelude, definition blocks, main; and the
+// "#line" directives that tie its C++ to the script's lines.
+#include "program.h"
+
+#include <cstring>
+
+#include "lines.h"
 #include "trundlet.h"
 
 namespace trundlet {
 namespace {
 
-// Appends to `head` the characters of `header` from `pos` while they are not `stop`.
-std::size_t copyUntil(const std::string& header, std::size_t pos, char stop, std::string& head) {
-  for (; pos < header.size() && header[pos] != stop; ++pos) head += header[pos];
-  return pos;
-}
+// Writes the pieces of one generated file, in order.
+class Writer : public Reports {
+ public:
+  Writer(const Script& script, Sink& out, Display& display, const std::string* path)
+      : script_(script), out_(out), display_(display), path_(path ? quotedPath(*path) : "") {}
 
-// Writes one definition block starting at its header line `at`; returns the
-// index after its ENDDEF line (or the end of the script when it has none).
-std::size_t writeBlock(const std::vector<std::string>& lines, std::size_t at, const Sink& sink,
-                       std::ostream& console, bool& ok) {
-  ok = sink(functionHead(lines[at]) + "\n");
-  for (++at; ok && at < lines.size() && std::string_view(lines[at]) != "ENDDEF"; ++at) {
-    ok = sink(createLine(lines[at], console));
+  // The next `cppLines` C++ lines come from `line`. With directives on, one
+  // is written unless the compiler's count of lines already gives `line`.
+  void from(const Line& line, std::size_t cppLines = 1) {
+    if (path_.empty()) return;
+    out_.directiveLine = line.number;
+    if (presumed_ != line.number) {
+      out_.append("#line ");
+      out_.appendNumber(line.number);
+      out_.put(' ');
+      out_.append(path_);
+      out_.put('\n');
+    }
+    // A carriage return ends a C++ line too, so after one the count is lost.
+    bool returns = std::memchr(line.text.data(), '\r', line.text.size()) != nullptr;
+    presumed_ = returns ? 0 : line.number + cppLines;
   }
-  ok = ok && sink("}\n");
-  return at + 1;
+
+  // A body or main-section line. A comment leaves no trace, not even a directive.
+  void fragment(const Line& line) {
+    if (isComment(line.text)) return;
+    from(line);
+    translateLine(line, out_, *this);
+  }
+
+  // The column of a line from which tabs were removed is not the file's.
+  void report(const Report& report) override {
+    Report shown = report;
+    if (script_.hadTab(report.line)) shown.column = 0;
+    ++reports_;
+    display_.report(shown);
+  }
+
+  std::size_t reports() const { return reports_; }
+
+ private:
+  const Script& script_;
+  Sink& out_;
+  Display& display_;
+  std::string path_;
+  std::size_t presumed_ = 0;  // the script line of the next C++ line; 0 when unknown
+  std::size_t reports_ = 0;
+};
+
+// Writes the definition block whose header is `line`, up to and with its
+// ENDDEF line; false when the script ends first. `line` is left on the line
+// after the block.
+bool writeBlock(LineCursor& cursor, Line& line, Writer& writer, Sink& out) {
+  writer.from(line);
+  appendFunctionHead(line.text, out);
+  out.put('\n');
+  bool more = false;
+  while ((more = cursor.next(line)) && line.text != "ENDDEF" && !out.failed()) {
+    writer.fragment(line);
+  }
+  if (more) writer.from(line);  // the closing brace belongs to the ENDDEF line
+  out.append("}\n");
+  return more && cursor.next(line);
 }
 
 }  // namespace
 
-std::string functionHead(const std::string& header) {
-  std::string head;
+void appendFunctionHead(std::string_view header, Sink& out) {
   // Position 0 is the '[' before the return type; the two characters after
   // its ']' are the "F_" before the name.
-  std::size_t pos = copyUntil(header, 1, ']', head);
-  head += ' ';
-  pos = copyUntil(header, pos + 3, ' ', head);
-  head += '(';
+  std::size_t type = std::min<std::size_t>(1, header.size());
+  std::size_t close = std::min(header.find(']', type), header.size());
+  out.append(header.substr(type, close - type));
+  out.put(' ');
+  std::size_t name = std::min(close + 3, header.size());
+  std::size_t pos = std::min(header.find(' ', name), header.size());
+  out.append(header.substr(name, pos - name));
+  out.put('(');
   for (++pos; pos < header.size(); ++pos) {
     char ch = header[pos];
     if (ch == ' ') {
-      head += ',';
+      out.put(',');
     } else if (ch == ']') {
-      head += ' ';
+      out.put(' ');
     } else if (ch != '[' && ch != '\0') {
-      head += ch;
+      out.put(ch);
     }
   }
-  head += "){";
-  return head;
+  out.append("){");
 }
 
-bool writeProgram(const std::vector<std::string>& lines, const Sink& sink, std::ostream& console) {
-  if (!sink(prelude())) return false;
-  say(console, "preparing functions...");
-  std::size_t at = 0;
-  bool ok = true;
-  while (ok && at < lines.size() && std::string_view(lines[at]) != "ENTRY") {
-    if (charAt(lines[at], 0) == '$') {
-      ++at;  // a comment between blocks
+std::size_t writeProgram(const Script& script, Sink& out, Display& display,
+                         const std::string* directivePath) {
+  Writer writer(script, out, display, directivePath);
+  out.append(prelude());
+  if (out.failed()) return 0;
+  display.step(Step::functions);
+  LineCursor cursor = script.lines();
+  Line line;
+  bool more = cursor.next(line);
+  while (more && line.text != "ENTRY" && !out.failed()) {
+    more = isComment(line.text) ? cursor.next(line) : writeBlock(cursor, line, writer, out);
+  }
+  if (out.failed()) return writer.reports();
+  display.step(Step::main);
+  if (more) writer.from(line, 3);  // main's three opening lines belong to the ENTRY line
+  out.append("int main()\n{\nsrand(time(NULL));\n");
+  while (!out.failed() && cursor.next(line)) writer.fragment(line);
+  out.append("return 0;\n}");
+  return writer.reports();
+}
+
+std::string quotedPath(std::string_view path) {
+  static const char kOctal[] = "01234567";
+  std::string quoted = "\"";
+  for (char ch : path) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      quoted += '\\';
+      quoted += ch;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      // Three octal digits always, so that a digit after it stays a digit.
+      quoted += '\\';
+      quoted += kOctal[byte >> 6];
+      quoted += kOctal[(byte >> 3) & 7];
+      quoted += kOctal[byte & 7];
     } else {
-      at = writeBlock(lines, at, sink, console, ok);
+      quoted += ch;
     }
   }
-  if (!ok) return false;
-  say(console, "writting main code...");
-  if (!sink("int main()\n{\nsrand(time(NULL));\n")) return false;
-  for (++at; at < lines.size(); ++at) {
-    if (!sink(createLine(lines[at], console))) return false;
-  }
-  return sink("return 0;\n}");
+  return quoted + '"';
+}
+
+std::string functionHead(const std::string& header) {
+  StringSink out;
+  appendFunctionHead(header, out);
+  return out.take();
 }
 
 }  // namespace trundlet

@@ -1,52 +1,95 @@
-// Reading a script into its line list, echoing each line as it is read.
+// Reading a script into its buffer, and splitting the buffer into lines.
+#include "script.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include "trundlet.h"
 
 namespace trundlet {
 namespace {
 
-void addLine(std::string raw, std::vector<std::string>& lines, std::ostream& console) {
-  std::string line = remove_char(std::move(raw), '\t');
-  say(console, line);
-  lines.push_back(std::move(line));
+// The first `ch` in [from, end), or `end`.
+const char* find(const char* from, const char* end, char ch) {
+  const void* hit = std::memchr(from, ch, static_cast<std::size_t>(end - from));
+  return hit ? static_cast<const char*>(hit) : end;
+}
+
+// Moves [from, to) down to `out`, which is never after `from`; returns the
+// end of the moved bytes. Nothing moves until the first tab is removed.
+char* moveDown(char* out, const char* from, const char* to) {
+  auto size = static_cast<std::size_t>(to - from);
+  if (out != from) std::memmove(out, from, size);
+  return out + size;
 }
 
 }  // namespace
 
-void takeLines(std::string_view chunk, std::string& partial, std::vector<std::string>& lines,
-               std::ostream& console) {
-  for (std::size_t end; (end = chunk.find('\n')) != std::string_view::npos;) {
-    partial.append(chunk.data(), end);
-    addLine(std::move(partial), lines, console);
-    partial.clear();
-    chunk.remove_prefix(end + 1);
-  }
-  partial.append(chunk.data(), chunk.size());
+bool LineCursor::next(Line& line) {
+  if (at_ == end_) return false;
+  // Every line of a split script ends in a line feed.
+  const char* feed = find(at_, end_, '\n');
+  line.text = std::string_view(at_, static_cast<std::size_t>(feed - at_));
+  line.number = ++number_;
+  at_ = feed + 1;
+  return true;
 }
 
-void finishLines(std::string& partial, std::vector<std::string>& lines, std::ostream& console) {
-  // Only a last line without a line feed is left here; the line feed that
-  // ends the file adds no empty line.
-  if (!partial.empty()) addLine(std::move(partial), lines, console);
-  partial.clear();
+void Script::reserve(std::size_t more) {
+  if (capacity_ - size_ >= more) return;
+  std::size_t capacity = std::max(size_ + more, 2 * capacity_);
+  std::unique_ptr<char[]> bytes(new char[capacity]);
+  if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+  bytes_ = std::move(bytes);
+  capacity_ = capacity;
 }
 
-bool readScript(int fd, std::vector<std::string>& lines, std::ostream& console) {
-  std::string partial;
-  std::string buffer(1 << 16, '\0');
+bool Script::read(int fd) {
+  // A regular file is read into a buffer of its size, plus a byte to find
+  // its end with and one kept for the line feed that a last line may lack.
+  // Anything else grows the buffer as it comes.
+  struct stat st;
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  reserve(regular ? static_cast<std::size_t>(st.st_size) + 2 : 1 << 16);
   for (;;) {
-    ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (capacity_ - size_ < 2) reserve(capacity_);
+    ssize_t got = ::read(fd, bytes_.get() + size_, capacity_ - size_ - 1);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
-    if (got == 0) break;
-    takeLines(std::string_view(buffer.data(), static_cast<std::size_t>(got)), partial, lines,
-              console);
+    if (got == 0) return true;
+    size_ += static_cast<std::size_t>(got);
   }
-  finishLines(partial, lines, console);
-  return true;
+}
+
+void Script::assign(std::string_view bytes) {
+  size_ = 0;
+  reserve(bytes.size() + 1);
+  if (!bytes.empty()) std::memcpy(bytes_.get(), bytes.data(), bytes.size());
+  size_ = bytes.size();
+}
+
+void Script::split(Display& display) {
+  if (size_ > 0 && bytes_[size_ - 1] != '\n') bytes_[size_++] = '\n';
+  char* out = bytes_.get();
+  const char* in = out;
+  const char* end = out + size_;
+  const char* tab = find(in, end, '\t');
+  tabbed_.clear();
+  while (in < end) {
+    const char* feed = find(in, end, '\n');
+    char* start = out;
+    tabbed_.push_back(tab < feed);
+    for (; tab < feed; tab = find(in, end, '\t')) {
+      out = moveDown(out, in, tab);
+      in = tab + 1;
+    }
+    out = moveDown(out, in, feed + 1);
+    in = feed + 1;
+    display.echo(std::string_view(start, static_cast<std::size_t>(out - start)));
+  }
+  size_ = static_cast<std::size_t>(out - bytes_.get());
 }
 
 }  // namespace trundlet

@@ -1,16 +1,12 @@
-// Small string helpers shared by every line kind, and the arrow search.
+// The string operations of the public interface, and the arrow search.
+#include "text.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "trundlet.h"
 
 namespace trundlet {
-
-std::string remove_char(std::string text, char ch) {
-  text.erase(std::remove(text.begin(), text.end(), ch), text.end());
-  return text;
-}
-
 namespace {
 
 // The first occurrence of `pattern` in `text`, or npos. Lines are full of
@@ -33,39 +29,30 @@ std::size_t findFirst(std::string_view text, std::string_view pattern) {
 
 }  // namespace
 
-std::size_t findFollowed(const std::string& text, const std::string& pattern) {
-  if (pattern.empty()) return std::string::npos;
+std::size_t findFollowed(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) return std::string_view::npos;
   // The first occurrence decides: one that ends on the last character is not
   // followed by anything, and no later occurrence can come before it.
   std::size_t start = findFirst(text, pattern);
-  if (start == std::string::npos || start + pattern.size() >= text.size()) {
-    return std::string::npos;
+  if (start == std::string_view::npos || start + pattern.size() >= text.size()) {
+    return std::string_view::npos;
   }
   return start + pattern.size();
 }
 
+std::string remove_char(std::string text, char ch) {
+  text.erase(std::remove(text.begin(), text.end(), ch), text.end());
+  return text;
+}
+
 bool searchText(std::string text, std::string pattern) {
-  return findFollowed(text, pattern) != std::string::npos;
+  return findFollowed(text, pattern) != std::string_view::npos;
 }
 
 std::int32_t getIndex(std::string text, std::string pattern) {
   std::size_t after = findFollowed(text, pattern);
-  if (after == std::string::npos) return 0;
+  if (after == std::string_view::npos) return 0;
   return static_cast<std::int32_t>(after - 1);
-}
-
-void say(std::ostream& console, std::string_view text) {
-  // Every script line comes through here: it goes straight to the stream's
-  // buffer, as the ostream operators would put it, without their checks and
-  // set-up for each of the three pieces. Still one flush per line.
-  std::streambuf* buffer = console.rdbuf();
-  if (!console.good() || buffer == nullptr) return;
-  auto size = static_cast<std::streamsize>(text.size());
-  bool written = buffer->sputn(text.data(), size) == size &&
-                 !std::streambuf::traits_type::eq_int_type(buffer->sputc('\n'),
-                                                           std::streambuf::traits_type::eof()) &&
-                 buffer->pubsync() == 0;
-  if (!written) console.setstate(std::ios::badbit);
 }
 
 }  // namespace trundlet

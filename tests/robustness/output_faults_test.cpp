@@ -1,11 +1,14 @@
-// Failing writes: wherever the output stops taking bytes, the run reports
-// "Unable to write file", ends with its failure status and leaves no file.
+// Failing steps of writing the output: wherever the temporary file cannot be
+// made, written, closed or put in place, the run reports "Unable to write
+// file", ends with its failure status, leaves the earlier output as it was
+// and no temporary file behind.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <sstream>
 
+#include "in_memory.h"
 #include "process.h"
 #include "scratch_dir.h"
 #include "test_text.h"
@@ -48,14 +51,30 @@ const Failure kFailures[] = {
 
 // A write(2) stand-in that counts its calls in `calls`, fails call number
 // `failAt` (from 1; 0 never) as `failure` says, and writes short otherwise.
-trundlet::WriteCall faultyWrite(std::size_t& calls, std::size_t failAt, Failure failure) {
-  return [&calls, failAt, failure](int fd, const void* data, std::size_t size) -> std::ptrdiff_t {
+trundlet::FileCalls faultyWrite(std::size_t& calls, std::size_t failAt, Failure failure) {
+  trundlet::FileCalls fileCalls;
+  fileCalls.write = [&calls, failAt, failure](int fd, const void* data,
+                                              std::size_t size) -> std::ptrdiff_t {
     if (++calls == failAt) {
       errno = failure.error;
       return failure.result;
     }
     return ::write(fd, data, std::min(size, kShortWrite));
   };
+  return fileCalls;
+}
+
+// The other steps, each failing with the error a full or broken disk gives.
+trundlet::FileCalls failingStep(const std::string& step) {
+  trundlet::FileCalls calls;
+  auto fail = [](int error) {
+    errno = error;
+    return -1;
+  };
+  if (step == "create") calls.open = [fail](const char*, int, mode_t) { return fail(ENOSPC); };
+  if (step == "close") calls.close = [fail](int fd) { return ::close(fd), fail(EIO); };
+  if (step == "rename") calls.rename = [fail](const char*, const char*) { return fail(EXDEV); };
+  return calls;
 }
 
 struct Outcome {
@@ -63,11 +82,11 @@ struct Outcome {
   std::string console;
 };
 
-// Translates `scratch`/script.trd into `output` through `write`.
+// Translates `scratch`/script.trd into `output` through `calls`.
 Outcome translate(const ScratchDir& scratch, const std::string& output,
-                  const trundlet::WriteCall& write = {}) {
+                  const trundlet::FileCalls& calls = {}) {
   std::ostringstream console;
-  Status status = trundlet::translateFile(scratch / "script.trd", output, console, write);
+  Status status = trundlet::translateFile(scratch / "script.trd", output, console, {}, calls);
   return {status, console.str()};
 }
 
@@ -108,7 +127,8 @@ TEST_F(OutputFaults, ShortAndInterruptedWritesGiveTheSameFile) {
   EXPECT_GT(calls, expected_.size() / kShortWrite);
 
   std::size_t interrupted = 0;
-  trundlet::WriteCall everyOther = [&interrupted](int fd, const void* data, std::size_t size) {
+  trundlet::FileCalls everyOther;
+  everyOther.write = [&interrupted](int fd, const void* data, std::size_t size) {
     if (++interrupted % 2 == 1) {
       errno = EINTR;
       return std::ptrdiff_t{-1};
@@ -120,10 +140,21 @@ TEST_F(OutputFaults, ShortAndInterruptedWritesGiveTheSameFile) {
   EXPECT_EQ(testing_support::readFile(scratch_ / "out.cpp"), expected_);
 }
 
+const std::string kOlder = "an older output\n";
+
+// What every failing step must leave: the failure reported after whole lines
+// of a normal run, the earlier output as it was, and no other file.
+void expectNothingChanged(const Outcome& run, const ScratchDir& scratch,
+                          const std::string& normal) {
+  EXPECT_EQ(run.status, Status::unwritable);
+  EXPECT_TRUE(cutShort(run.console, normal)) << run.console.substr(0, 200);
+  EXPECT_EQ(testing_support::readFile(scratch / "out.cpp"), kOlder);
+  EXPECT_EQ(scratch.names(), (std::vector<std::string>{"out.cpp", "script.trd"}));
+}
+
 // The k-th write fails, for every k from the first write to the last and for
-// each way of failing: the run reports it, and neither the output (nor the
-// older file it replaced) nor any other file is left in the directory.
-TEST_F(OutputFaults, EveryFailingWriteLeavesNoFile) {
+// each way of failing: no write follows the failing one.
+TEST_F(OutputFaults, EveryFailingWriteLeavesTheEarlierOutput) {
   std::size_t total = 0;
   ASSERT_EQ(translate(scratch_, scratch_ / "out.cpp", faultyWrite(total, 0, {})).status,
             Status::ok);
@@ -131,45 +162,61 @@ TEST_F(OutputFaults, EveryFailingWriteLeavesNoFile) {
   for (const Failure& failure : kFailures) {
     for (std::size_t k = 1; k <= total; ++k) {
       SCOPED_TRACE(std::string(failure.name) + ", write " + std::to_string(k));
-      ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", "an older output\n"));
+      ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
       std::size_t calls = 0;
       Outcome run = translate(scratch_, scratch_ / "out.cpp", faultyWrite(calls, k, failure));
-      EXPECT_EQ(run.status, Status::unwritable);
-      EXPECT_TRUE(cutShort(run.console, normal_)) << run.console.substr(0, 200);
+      expectNothingChanged(run, scratch_, normal_);
       EXPECT_EQ(calls, k) << "no write after the failing one";
-      EXPECT_EQ(scratch_.names(), std::vector<std::string>{"script.trd"});
     }
   }
 }
 
-// One level up, the pieces of the generated file: when the k-th piece cannot
-// be written, writeProgram stops at once, asks for no further piece, and its
-// console and output so far are those of a normal run up to that point.
-TEST(PieceFaults, WriteProgramStopsAtTheFailingPiece) {
+// Making the temporary file, closing it and putting it in place.
+TEST_F(OutputFaults, EveryOtherFailingStepLeavesTheEarlierOutput) {
+  for (const char* step : {"create", "close", "rename"}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
+    expectNothingChanged(translate(scratch_, scratch_ / "out.cpp", failingStep(step)), scratch_,
+                         normal_);
+  }
+}
+
+// A sink that takes 256 bytes at a time and fails its `failAt`-th hand-over.
+class FailingSink : public trundlet::Sink {
+ public:
+  explicit FailingSink(std::size_t failAt) : failAt_(failAt) { setWindow(bytes_, 0, sizeof bytes_); }
+  std::string written;
+
+ private:
+  void drain() override {
+    if (!failed_ && ++drains_ == failAt_) failed_ = true;
+    if (!failed_) written.append(bytes_, used());
+    setWindow(bytes_, 0, sizeof bytes_);
+  }
+  char bytes_[256];
+  std::size_t drains_ = 0;
+  std::size_t failAt_;
+};
+
+// One level up, the bytes of the generated file: when the k-th hand-over
+// fails, writeProgram stops, and its console and output so far are those of
+// a normal run up to that point.
+TEST(PieceFaults, WriteProgramStopsAtTheFailingHandOver) {
   const std::vector<std::string> lines = {
       "$ comment", "[int]F_A [int]x", "TOSS x", "ENDDEF", "$ another", "[void]F_B",
       "bad",       "ENDDEF",          "ENTRY",  "F_A 1",  "IF a=b",    "bad again",
       "ENDIF",     "[int]F_A 2 -> y",
   };
   std::ostringstream normalConsole;
-  std::string normalOutput;
-  std::size_t pieces = 0;
-  ASSERT_TRUE(trundlet::writeProgram(
-      lines, [&](std::string_view piece) { return ++pieces, normalOutput.append(piece), true; },
-      normalConsole));
-  for (std::size_t k = 1; k <= pieces; ++k) {
-    SCOPED_TRACE("piece " + std::to_string(k));
+  const std::string normalOutput = testing_support::translateLines(lines, normalConsole);
+  for (std::size_t k = 1; k <= normalOutput.size() / 256; ++k) {
+    SCOPED_TRACE("hand-over " + std::to_string(k));
     std::ostringstream console;
-    std::string output;
-    std::size_t calls = 0;
-    trundlet::Sink failing = [&](std::string_view piece) {
-      if (++calls == k) return false;
-      output.append(piece);
-      return true;
-    };
-    EXPECT_FALSE(trundlet::writeProgram(lines, failing, console));
-    EXPECT_EQ(calls, k);
-    EXPECT_EQ(normalOutput.compare(0, output.size(), output), 0);
+    FailingSink failing(k);
+    testing_support::writeLines(lines, failing, console);
+    EXPECT_TRUE(failing.failed());
+    EXPECT_EQ(failing.written.size(), 256 * (k - 1));
+    EXPECT_EQ(normalOutput.compare(0, failing.written.size(), failing.written), 0);
     EXPECT_EQ(normalConsole.str().compare(0, console.str().size(), console.str()), 0);
   }
 }

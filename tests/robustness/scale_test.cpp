@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "in_memory.h"
 #include "process.h"
 #include "scratch_dir.h"
 #include "test_text.h"
@@ -17,26 +18,14 @@ namespace {
 const std::string kMainOpen = "int main()\n{\nsrand(time(NULL));\n";
 const std::string kMainClose = "return 0;\n}";
 
-// Splits `script` into lines the way the driver reads a file: in chunks of
-// 64 KiB, so that lines cross chunk boundaries.
 std::vector<std::string> readLines(const std::string& script) {
-  constexpr std::size_t kChunk = 1 << 16;
   Discard console;
-  std::vector<std::string> lines;
-  std::string partial;
-  for (std::size_t at = 0; at < script.size(); at += kChunk) {
-    trundlet::takeLines(std::string_view(script).substr(at, kChunk), partial, lines, console);
-  }
-  trundlet::finishLines(partial, lines, console);
-  return lines;
+  return testing_support::splitScript(script, console);
 }
 
 std::string translate(const std::vector<std::string>& lines) {
   Discard console;
-  std::string output;
-  bool ok = trundlet::writeProgram(
-      lines, [&output](std::string_view piece) { return output.append(piece), true; }, console);
-  return ok ? output : "(the sink failed)";
+  return testing_support::translateLines(lines, console);
 }
 
 // Short lines of every kind with their fragments, cycled through to make a

@@ -21,7 +21,8 @@ using testing_support::writeFile;
 
 namespace {
 
-const std::string kUsage = "usage: trundlet SCRIPT OUTPUT\n";
+const std::string kUsage = "usage: trundlet [OPTION]... SCRIPT OUTPUT\n";
+const std::string kTryHelp = "Try 'trundlet --help' for more information.\n";
 const std::string kUnreadable = "reading file...\nUnable to read file\n";
 const std::string kSameFile = "The output file is the script itself: nothing written\n";
 const std::string kUnwritable = "Unable to write file\n";
@@ -139,7 +140,7 @@ TEST(FailedWrite, PartialFileIsRemoved) {
   EXPECT_FALSE(exists(dir / "out.cpp"));
 }
 
-TEST(FailedWrite, ThroughSymlinkTheLinkStaysAndTheTargetIsEmptied) {
+TEST(FailedWrite, ThroughSymlinkTheLinkAndItsTargetStay) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "script.trd", bigScript()));
   ASSERT_TRUE(writeFile(dir / "target.cpp", "old"));
@@ -147,8 +148,8 @@ TEST(FailedWrite, ThroughSymlinkTheLinkStaysAndTheTargetIsEmptied) {
   expectWriteFailure(runWithSizeLimit(dir / "script.trd", dir / "link.cpp"));
   EXPECT_TRUE(fs::is_symlink(dir / "link.cpp"));
   EXPECT_EQ(fs::read_symlink(dir / "link.cpp"), dir / "target.cpp");
-  ASSERT_TRUE(fs::is_regular_file(dir / "target.cpp"));
-  EXPECT_EQ(fs::file_size(dir / "target.cpp"), 0u);
+  EXPECT_EQ(readFile(dir / "target.cpp"), "old");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"link.cpp", "script.trd", "target.cpp"}));
 }
 
 // The output names the script, by any spelling or link: the run refuses
@@ -180,29 +181,33 @@ TEST(SameFile, ScriptIsNeverOverwritten) {
   EXPECT_TRUE(fs::is_symlink(dir / "soft.trd"));
 }
 
-// Fewer than two paths: the usage line on standard error, status 2, and no
-// file read or written; "--help" asks for the same line on standard output.
+// Fewer than two paths: what is missing and the usage on standard error,
+// status 2, and no file read or written; "--help" lists the options on
+// standard output.
 TEST(CommandLine, Usage) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "script.trd", "ENTRY\n"));
-  const std::vector<std::vector<std::string>> shortLines = {
-      {TRUNDLET_EXE},
-      {TRUNDLET_EXE, dir / "script.trd"},
-      {TRUNDLET_EXE, dir / "new.cpp"},
+  const std::vector<std::pair<std::vector<std::string>, std::string>> shortLines = {
+      {{TRUNDLET_EXE}, "trundlet: missing SCRIPT and OUTPUT\n"},
+      {{TRUNDLET_EXE, dir / "script.trd"}, "trundlet: missing OUTPUT\n"},
+      {{TRUNDLET_EXE, dir / "new.cpp"}, "trundlet: missing OUTPUT\n"},
   };
-  for (const auto& argv : shortLines) {
+  for (const auto& [argv, missing] : shortLines) {
     SCOPED_TRACE("arguments " + std::to_string(argv.size() - 1));
     auto run = runProcess(argv);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, kUsage);
+    EXPECT_EQ(run.err, missing + kUsage + kTryHelp);
   }
   EXPECT_EQ(readFile(dir / "script.trd"), "ENTRY\n");
   EXPECT_FALSE(exists(dir / "new.cpp"));
 
   auto help = runProcess({TRUNDLET_EXE, "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, kUsage);
+  EXPECT_EQ(help.out.rfind(kUsage, 0), 0u) << help.out;
+  for (const char* option : {"--quiet", "--strict", "--line-directives", "--version", "--"}) {
+    EXPECT_NE(help.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+  }
   EXPECT_EQ(help.err, "");
 }
 

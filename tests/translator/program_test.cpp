@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expected_prelude.h"
+#include "in_memory.h"
 #include "trundlet.h"
 
 using namespace std::string_literals;
@@ -56,41 +57,56 @@ TEST(Prelude, FixedText) {
   EXPECT_EQ(text.back(), '\n');
 }
 
-// Splitting a script read in chunks: tabs go, a carriage return stays, a
-// last line without a line feed counts and a final line feed adds no line.
+// Splitting a script: tabs go, a carriage return stays, a last line without
+// a line feed counts and a final line feed adds no line. Each line is echoed
+// as it is split.
 TEST(ScriptLines, SplitIntoLines) {
   struct SplitCase {
-    std::vector<std::string> chunks;
+    std::string script;
     std::vector<std::string> lines;
   };
   const std::vector<SplitCase> cases = {
-      {{""}, {}},
-      {{"\n"}, {""}},
-      {{"a\nb\n"}, {"a", "b"}},
-      {{"a\nb"}, {"a", "b"}},
-      {{"a\n\nb\n"}, {"a", "", "b"}},
-      {{"a\r\nb\r\n"}, {"a\r", "b\r"}},
-      {{"\r"}, {"\r"}},
-      {{"\tI\tF a\t\n"}, {"IF a"}},
-      {{"a\n\t"}, {"a", ""}},
-      {{"ab", "c\nd", "e\n", ""}, {"abc", "de"}},
-      {{"a", "\n", "\n"}, {"a", ""}},
-      {{"x\0y\n"s}, {"x\0y"s}},
+      {"", {}},
+      {"\n", {""}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"a\r\nb\r\n", {"a\r", "b\r"}},
+      {"\r", {"\r"}},
+      {"\tI\tF a\t\n", {"IF a"}},
+      {"a\n\t", {"a", ""}},
+      {"\t\t\n\tb\t\n\t", {"", "b", ""}},
+      {"abc\nde\n", {"abc", "de"}},
+      {"a\n\n", {"a", ""}},
+      {"x\0y\n"s, {"x\0y"s}},
   };
   for (const SplitCase& c : cases) {
-    std::string script;
-    for (const std::string& chunk : c.chunks) script += chunk;
-    SCOPED_TRACE("script \"" + script + "\"");
+    SCOPED_TRACE("script \"" + c.script + "\"");
     std::ostringstream console;
-    std::string partial;
-    std::vector<std::string> lines;
-    for (const std::string& chunk : c.chunks) trundlet::takeLines(chunk, partial, lines, console);
-    trundlet::finishLines(partial, lines, console);
-    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(testing_support::splitScript(c.script, console), c.lines);
     std::string echo;
     for (const std::string& line : c.lines) echo += line + "\n";
     EXPECT_EQ(console.str(), echo);
   }
+}
+
+// Lines are numbered from 1 in the file, and the script remembers which of
+// them held a tab.
+TEST(ScriptLines, NumbersAndTabs) {
+  trundlet::Script script;
+  script.assign("a\n\tb\n\nc\td\ne");
+  trundlet::SilentConsole silent;
+  trundlet::ConsoleDisplay display(silent, silent);
+  script.split(display);
+  ASSERT_EQ(script.lineCount(), 5u);
+  std::vector<std::pair<std::string, std::size_t>> seen;
+  trundlet::LineCursor cursor = script.lines();
+  for (trundlet::Line line; cursor.next(line);) seen.emplace_back(line.text, line.number);
+  const std::vector<std::pair<std::string, std::size_t>> expected = {
+      {"a", 1}, {"b", 2}, {"", 3}, {"cd", 4}, {"e", 5}};
+  EXPECT_EQ(seen, expected);
+  const bool tabs[] = {false, true, false, true, false};
+  for (std::size_t n = 1; n <= 5; ++n) EXPECT_EQ(script.hadTab(n), tabs[n - 1]) << "line " << n;
 }
 
 // The whole file in memory: the prelude, each block, then main; lines that
@@ -121,35 +137,48 @@ TEST(WriteProgram, Layout) {
        "writting main code...\nUnrecognized escape character: y\n"},
   };
   for (const ProgramCase& c : cases) {
-    std::string file;
     std::ostringstream console;
-    bool ok = trundlet::writeProgram(
-        c.lines,
-        [&file](std::string_view piece) {
-          file.append(piece);
-          return true;
-        },
-        console);
-    EXPECT_TRUE(ok);
+    std::string file = testing_support::translateLines(c.lines, console);
     EXPECT_EQ(file, expected::kPrelude + c.body);
     EXPECT_EQ(console.str(), "preparing functions...\n" + c.console);
   }
 }
 
-// A piece that cannot be written ends the run: nothing more is asked of the
-// sink and no later phase is announced.
-TEST(WriteProgram, StopsAtTheFirstFailedPiece) {
-  const std::vector<std::string> lines = {"[void]F_A", "F_NL",  "F_NL", "F_NL",
-                                          "ENDDEF",    "ENTRY", "F_NL"};
-  for (int failAt = 0; failAt < 4; ++failAt) {
-    SCOPED_TRACE("failing piece " + std::to_string(failAt));
-    int calls = 0;
+// A sink that takes `window` bytes and fails when it must hand them on.
+class FailingSink : public trundlet::Sink {
+ public:
+  explicit FailingSink(std::size_t window) : bytes_(window) { setWindow(bytes_.data(), 0, window); }
+
+ private:
+  void drain() override {
+    failed_ = true;
+    setWindow(bytes_.data(), 0, bytes_.size());
+  }
+  std::vector<char> bytes_;
+};
+
+// Bytes that cannot be handed on end the run: no later step is announced and
+// no line after the failure is translated (the invalid lines would say so).
+TEST(WriteProgram, StopsAtTheFirstFailedHandOver) {
+  const std::vector<std::string> lines = {"[void]F_A", "F_NL",  "bad", "F_NL",
+                                          "ENDDEF",    "ENTRY", "worse"};
+  struct StopCase {
+    std::size_t window;  // the failure comes with the byte after it
+    std::string console;
+  };
+  const std::vector<StopCase> cases = {
+      // Within the prelude: not even the first step is announced.
+      {64, ""},
+      // At the first body line, "NL();\n", which does not fit after the head.
+      {expected::kPrelude.size() + 12, "preparing functions...\n"},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE("window of " + std::to_string(c.window));
+    FailingSink sink(c.window);
     std::ostringstream console;
-    bool ok = trundlet::writeProgram(
-        lines, [&](std::string_view) { return calls++ != failAt; }, console);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(calls, failAt + 1);
-    EXPECT_EQ(console.str(), failAt == 0 ? "" : "preparing functions...\n");
+    testing_support::writeLines(lines, sink, console);
+    EXPECT_TRUE(sink.failed());
+    EXPECT_EQ(console.str(), c.console);
   }
 }
 

@@ -1,0 +1,61 @@
+// Writing whole lines to a descriptor or a stream.
+#include "console.h"
+
+#include <cerrno>
+
+#include <sys/uio.h>
+
+namespace trundlet {
+namespace {
+
+// The most pieces a line is written in.
+constexpr int kMaxPieces = 4;
+
+// Writes all of `iov`, resuming after short writes; false with errno set.
+bool writeAll(int fd, iovec* iov, int count) {
+  while (count > 0) {
+    ssize_t done = ::writev(fd, iov, count);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return false;
+    auto left = static_cast<std::size_t>(done);
+    while (count > 0 && left >= iov->iov_len) left -= iov->iov_len, ++iov, --count;
+    if (count > 0) {
+      iov->iov_base = static_cast<char*>(iov->iov_base) + left;
+      iov->iov_len -= left;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void FdConsole::write(std::initializer_list<std::string_view> pieces) {
+  // After the first failure the rest would fail the same way.
+  if (error_ != 0) return;
+  if (broken_ != 0) {
+    error_ = broken_;
+    return;
+  }
+  iovec iov[kMaxPieces];
+  int count = 0;
+  for (std::string_view piece : pieces) {
+    if (piece.empty() || count == kMaxPieces) continue;
+    iov[count++] = {const_cast<char*>(piece.data()), piece.size()};
+  }
+  if (!writeAll(fd_, iov, count)) error_ = errno;
+}
+
+void StreamConsole::write(std::initializer_list<std::string_view> pieces) {
+  // Straight to the stream's buffer, as the stream operators would put it,
+  // without their set-up for each piece. Still one flush per line.
+  std::streambuf* buffer = stream_.rdbuf();
+  if (!stream_.good() || buffer == nullptr) return;
+  bool written = true;
+  for (std::string_view piece : pieces) {
+    auto size = static_cast<std::streamsize>(piece.size());
+    written = written && buffer->sputn(piece.data(), size) == size;
+  }
+  if (!written || buffer->pubsync() != 0) stream_.setstate(std::ios::badbit);
+}
+
+}  // namespace trundlet

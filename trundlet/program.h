@@ -1,0 +1,28 @@
+// The layout of a generated file: the prelude, one function per definition
+// block, then main around the main section.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "display.h"
+#include "script.h"
+#include "sink.h"
+
+namespace trundlet {
+
+// Appends the function head of a header line such as "[int]F_AVG [int]a
+// [int]b": "int AVG(int a,int b){".
+void appendFunctionHead(std::string_view header, Sink& out);
+
+// Writes the whole generated file for `script` to `out`, announcing the
+// steps and handing reports to `display`. With a `directivePath`, "#line"
+// directives attribute the C++ to the script's lines under that name.
+// Stops as soon as `out` fails. Returns the number of reports.
+std::size_t writeProgram(const Script& script, Sink& out, Display& display,
+                  const std::string* directivePath = nullptr);
+
+// `path` as a C string literal, quotes included.
+std::string quotedPath(std::string_view path);
+
+}  // namespace trundlet

@@ -1,0 +1,55 @@
+// A script read whole into one buffer. Its tabs are removed in place as its
+// lines are shown, and its lines are then walked as views of the buffer,
+// each with its number, so that no line is ever copied.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "display.h"
+#include "text.h"
+
+namespace trundlet {
+
+// Walks the lines of a split script, from the first to the last.
+class LineCursor {
+ public:
+  LineCursor(const char* begin, const char* end) : at_(begin), end_(end) {}
+  // Moves to the next line; false after the last.
+  bool next(Line& line);
+
+ private:
+  const char* at_;
+  const char* end_;
+  std::size_t number_ = 0;
+};
+
+class Script {
+ public:
+  // Reads the open file `fd` to its end; false, with errno set, when a read fails.
+  bool read(int fd);
+  // Takes `bytes` as the whole file.
+  void assign(std::string_view bytes);
+
+  // Removes every tab and shows each line, without its tabs, on `display`.
+  // A last line without a line feed is a line like the others.
+  void split(Display& display);
+
+  std::size_t lineCount() const { return tabbed_.size(); }
+  // True when line `number` (from 1) held a tab before the tabs were removed.
+  bool hadTab(std::size_t number) const { return tabbed_[number - 1]; }
+  LineCursor lines() const { return LineCursor(bytes_.get(), bytes_.get() + size_); }
+
+ private:
+  // Makes room for `more` bytes after the ones held.
+  void reserve(std::size_t more);
+
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::vector<bool> tabbed_;
+};
+
+}  // namespace trundlet

@@ -1,0 +1,76 @@
+// Where the generated C++ goes. The line kinds append their fragments to a
+// sink byte by byte or in runs; whenever its window is full, the sink hands
+// the bytes on (into a string, or to the output file) and starts again.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace trundlet {
+
+class Sink {
+ public:
+  virtual ~Sink() = default;
+
+  void put(char ch) {
+    if (next_ == end_) drain();
+    *next_++ = ch;
+  }
+
+  void append(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(end_ - next_)) return appendInPieces(text);
+    if (!text.empty()) std::memcpy(next_, text.data(), text.size());
+    next_ += text.size();
+  }
+
+  // Appends `number` in decimal.
+  void appendNumber(std::size_t number);
+
+  // Ends a C++ line inside a fragment. With line directives, the next C++
+  // line is attributed to the same script line again.
+  void lineBreak();
+
+  // The script line that fragments come from when line directives are on;
+  // 0 when they are off.
+  std::size_t directiveLine = 0;
+
+  // True once bytes could not be handed on; later bytes are dropped.
+  bool failed() const { return failed_; }
+
+ protected:
+  // Hands on the window's bytes or enlarges it: afterwards at least one byte is free.
+  virtual void drain() = 0;
+
+  // Points the sink at a new window whose first `used` bytes are taken.
+  void setWindow(char* begin, std::size_t used, std::size_t size) {
+    begin_ = begin;
+    next_ = begin + used;
+    end_ = begin + size;
+  }
+  std::size_t used() const { return static_cast<std::size_t>(next_ - begin_); }
+
+  char* begin_ = nullptr;
+  bool failed_ = false;
+
+ private:
+  void appendInPieces(std::string_view text);
+
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+};
+
+// A sink that collects everything in one string.
+class StringSink : public Sink {
+ public:
+  // Everything appended so far; the sink is empty afterwards.
+  std::string take();
+
+ private:
+  void drain() override;
+
+  std::string text_;
+};
+
+}  // namespace trundlet

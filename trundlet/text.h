@@ -1,0 +1,48 @@
+// Script lines and the small helpers that every line kind reads them with.
+//
+// A line is a view of the script's buffer: its bytes without the line feed,
+// tabs already removed. Reading at or past its end gives the character of
+// code 0, so scans need no bounds checks of their own.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace trundlet {
+
+// One script line and its number in the file, counted from 1.
+struct Line {
+  std::string_view text;
+  std::size_t number = 1;
+};
+
+// The four characters that separate a value from its target.
+inline constexpr std::string_view kArrowText = " -> ";
+
+// Returns the character at `pos`, or code 0 at or past the end of `line`.
+inline char charAt(std::string_view line, std::size_t pos) {
+  return pos < line.size() ? line[pos] : '\0';
+}
+
+// Returns the character before `pos`, or code 0 when `pos` is 0.
+inline char charBefore(std::string_view line, std::size_t pos) {
+  return pos == 0 ? '\0' : charAt(line, pos - 1);
+}
+
+// True for the characters of code 0 and 20, which the scans drop.
+inline bool isDropped(char ch) { return ch == '\0' || ch == '\x14'; }
+
+// True when `line` is at least as long as `prefix` and starts with it.
+inline bool beginsWith(std::string_view line, std::string_view prefix) {
+  return line.substr(0, prefix.size()) == prefix;
+}
+
+// A comment line: "$" at position 0. Nothing is written for it.
+inline bool isComment(std::string_view line) { return charAt(line, 0) == '$'; }
+
+// Position just past the first occurrence of `pattern` that is followed by at
+// least one more character, or npos when there is none. Both arrow searches
+// and the assignments use it, so it works on lines of any length.
+std::size_t findFollowed(std::string_view text, std::string_view pattern);
+
+}  // namespace trundlet
