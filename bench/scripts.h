@@ -24,6 +24,9 @@ const std::string& scratchDir();
 // returns its size in bytes.
 std::size_t writeMixedScript(const std::string& path, std::size_t lines);
 
+// Writes a script of `lines` empty lines to `path`; returns its size.
+std::size_t writeEmptyLinesScript(const std::string& path, std::size_t lines);
+
 // Writes a script of an ENTRY line and one typed assignment of `bytes` bytes
 // (escapes, spaces, operators and tabs in its value) to `path`; returns its size.
 std::size_t writeLongLineScript(const std::string& path, std::size_t bytes);
