@@ -132,6 +132,20 @@ std::size_t writeEmptyLinesScript(const std::string& path, std::size_t lines) {
   return static_cast<std::size_t>(out.tellp());
 }
 
+void writeShortScript(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "$ a short script\n"
+      << "ENTRY\n"
+      << "[int]{1 2 3} -> arr\n"
+      << "[string]\"Hello,@_world@A\" -> s\n"
+      << "F_PRINT s\n"
+      << "IF a=b & c!=4\n"
+      << "\tcount+1 -> count\n"
+      << "ENDIF\n"
+      << "F_NL\n"
+      << "TOSS 0\n";
+}
+
 std::size_t writeLongLineScript(const std::string& path, std::size_t bytes) {
   std::ofstream out(path, std::ios::binary);
   // Written piece by piece: the benchmark never holds a script in memory, as
