@@ -29,6 +29,11 @@ namespace {
 ChildRun runChild(const std::vector<std::string>& argv) {
   ChildRun run;
   auto start = std::chrono::steady_clock::now();
+  // fork, not vfork or posix_spawn: the kernel counts the memory the child
+  // starts with towards its peak. A forked child starts with the
+  // benchmark's resident pages as they are now, which stay small as no
+  // script is ever held in memory; a vforked one would carry the benchmark's
+  // highest peak so far into every figure.
   pid_t pid = ::fork();
   if (pid < 0) return run;
   if (pid == 0) startProgram(argv);

@@ -1,6 +1,12 @@
-// Whole runs of the built trundlet against the floor program, side by side in
-// one benchmark: every iteration runs both on the same generated script.
-#include <algorithm>
+// Whole runs of the built trundlet against three reference programs, side by
+// side in one benchmark: every iteration runs all four on the same generated
+// script, turn about.
+//
+// The references, from the most work to the least:
+//   floor    the plain C++ way: getline, std::cout, a vector of strings, ofstream
+//   plain_c  the plain C way: getline, fwrite and fflush, strdup, fputs
+//   limit    the least any run must do: one read, one write(2) per echoed
+//            line, the output in a few large writes
 #include <iterator>
 #include <map>
 #include <string>
@@ -8,19 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "child.h"
 #include "scripts.h"
+#include "turns.h"
 
 namespace {
 
-struct Best {
-  double seconds = 1e300;
-  double peakMiB = 0;
-  void add(const bench::ChildRun& run) {
-    seconds = std::min(seconds, run.seconds);
-    peakMiB = std::max(peakMiB, run.peakMiB);
-  }
-};
+constexpr double kMiB = 1024.0 * 1024.0;
 
 // The best trundlet time of each family and size measured so far, for the
 // growth figure: the time of a size over the time of the next smaller size.
@@ -36,56 +35,52 @@ double growth(const std::string& family, std::size_t size, double seconds) {
   return here == sizes.begin() ? 0 : seconds / std::prev(here)->second;
 }
 
-using Command = std::vector<std::string>;
-
-// Runs both commands once per iteration and keeps the best of each; false
-// when a run failed. The benchmark's own time is trundlet's.
-bool measure(benchmark::State& state, const Command& trundlet, const Command& least,
-             Best& translator, Best& floor) {
-  bool floorFirst = false;
-  for (auto _ : state) {
-    // The two take turns at going first, so that neither always finds the
-    // machine as the other left it.
-    bench::ChildRun first = bench::runChild(floorFirst ? least : trundlet);
-    bench::ChildRun second = bench::runChild(floorFirst ? trundlet : least);
-    const bench::ChildRun& run = floorFirst ? second : first;
-    const bench::ChildRun& base = floorFirst ? first : second;
-    floorFirst = !floorFirst;
-    if (!run.ok || !base.ok) return false;
-    state.SetIterationTime(run.seconds);
-    translator.add(run);
-    floor.add(base);
-  }
-  return true;
+// Trundlet first, as the benchmark's own time is the first program's; each
+// program writes its output file in the scratch directory.
+std::vector<bench::Program> programs(const std::string& script) {
+  const std::string out = bench::scratchDir() + "/out";
+  return {
+      {"trundlet", {TRUNDLET_EXE, script, out + ".cpp"}, {}, 0},
+      {"floor", {FLOOR_EXE, script, out + "-floor.txt"}, {}, 0},
+      {"c", {PLAIN_C_EXE, script, out + "-c.txt"}, {}, 0},
+      {"limit", {LIMIT_EXE, script, out + "-limit.txt"}, {}, 0},
+  };
 }
 
-void report(benchmark::State& state, const std::string& family, std::size_t lines,
-            std::size_t bytes, const Best& translator, const Best& floor) {
+// Times are the best of the iterations; each ratio is the median of the
+// iterations' own ratios, trundlet's time over the reference's.
+void reportTimes(benchmark::State& state, const std::vector<bench::Program>& runs) {
+  const bench::Program& trundlet = runs.front();
+  for (const bench::Program& program : runs) {
+    state.counters[program.name + "_ms"] = program.best() * 1e3;
+    if (&program != &trundlet) {
+      state.counters["vs_" + program.name] = bench::medianRatio(trundlet, program);
+    }
+  }
+}
+
+// Peaks in MiB. The goal for trundlet is the script's size and a few MiB more,
+// so `over_script_MiB` is its peak less the script's size.
+void reportMemory(benchmark::State& state, const std::vector<bench::Program>& runs,
+                  std::size_t bytes) {
+  for (const bench::Program& program : runs)
+    state.counters[program.name + "_MiB"] = program.peakMiB;
+  state.counters["script_MiB"] = static_cast<double>(bytes) / kMiB;
+  state.counters["over_script_MiB"] = runs.front().peakMiB - static_cast<double>(bytes) / kMiB;
+}
+
+// Runs trundlet and the references on `script` and reports them all.
+void compare(benchmark::State& state, const std::string& family, const std::string& script,
+             std::size_t lines, std::size_t bytes) {
+  std::vector<bench::Program> runs = programs(script);
+  if (!bench::runInTurns(state, runs)) return;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["trundlet_ms"] = translator.seconds * 1e3;
-  state.counters["floor_ms"] = floor.seconds * 1e3;
-  state.counters["ratio"] = translator.seconds / floor.seconds;
-  state.counters["growth"] = growth(family, static_cast<std::size_t>(state.range(0)),
-                                   translator.seconds);
-  state.counters["trundlet_MiB"] = translator.peakMiB;
-  state.counters["floor_MiB"] = floor.peakMiB;
-  state.counters["mem_ratio"] = translator.peakMiB / floor.peakMiB;
-}
-
-// Runs trundlet and the floor on `script` and reports both; `ratio` divides
-// their best times.
-void compare(benchmark::State& state, const std::string& family, const std::string& script,
-             std::size_t lines, std::size_t bytes) {
-  const std::string& dir = bench::scratchDir();
-  Best translator, floor;
-  if (!measure(state, {TRUNDLET_EXE, script, dir + "/out.cpp"},
-               {FLOOR_EXE, script, dir + "/out.txt"}, translator, floor)) {
-    state.SkipWithError("a child process failed");
-    return;
-  }
-  report(state, family, lines, bytes, translator, floor);
+  reportTimes(state, runs);
+  reportMemory(state, runs, bytes);
+  state.counters["growth"] =
+      growth(family, static_cast<std::size_t>(state.range(0)), runs.front().best());
 }
 
 void MixedScript(benchmark::State& state) {
@@ -101,15 +96,25 @@ void LongLine(benchmark::State& state) {
   compare(state, "line", script, 2, bench::writeLongLineScript(script, bytes));
 }
 
+void EmptyLines(benchmark::State& state) {
+  auto lines = static_cast<std::size_t>(state.range(0));
+  std::string script = bench::scratchDir() + "/empty-" + std::to_string(lines) + ".trd";
+  compare(state, "empty", script, lines, bench::writeEmptyLinesScript(script, lines));
+}
+
 }  // namespace
 
-// Fixed iteration counts of a few seconds each: the figures are the best of
-// them, which a busy machine disturbs least.
+// Fixed iteration counts, multiples of four so that each program goes first
+// equally often, and few enough that the whole set runs in a few minutes.
 #define WHOLE_RUN(fn, size, iterations) \
   BENCHMARK(fn)->Arg(size)->Iterations(iterations)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 WHOLE_RUN(MixedScript, 10'000, 60);
-WHOLE_RUN(MixedScript, 100'000, 15);
-WHOLE_RUN(MixedScript, 1'000'000, 7);
+WHOLE_RUN(MixedScript, 100'000, 16);
+WHOLE_RUN(MixedScript, 1'000'000, 8);
 WHOLE_RUN(LongLine, 1 << 20, 60);
-WHOLE_RUN(LongLine, 16 << 20, 7);
+WHOLE_RUN(LongLine, 16 << 20, 8);
+// A million empty lines give the ten million their growth figure. These two
+// take two thirds of the whole set's time, so they run the fewest turns.
+WHOLE_RUN(EmptyLines, 1'000'000, 4);
+WHOLE_RUN(EmptyLines, 10'000'000, 4);

@@ -1,6 +1,7 @@
 // Generated scripts and lines of every kind for the benchmarks.
 #include "scripts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,14 +11,24 @@
 namespace bench {
 namespace {
 
-// `head`, then `body` repeated until the line is about `bytes` long, then `tail`.
+// Gives `put` the pieces of a line: `head`, then `body` repeated until the
+// line is about `bytes` long, then `tail`.
+template <typename Put>
+void pieces(std::string_view head, std::string_view body, std::string_view tail, std::size_t bytes,
+            Put put) {
+  put(head);
+  std::size_t size = head.size();
+  do {
+    put(body);
+    size += body.size();
+  } while (size + tail.size() < bytes);
+  put(tail);
+}
+
 std::string build(std::string_view head, std::string_view body, std::string_view tail,
                   std::size_t bytes) {
-  std::string line(head);
-  do {
-    line += body;
-  } while (line.size() + tail.size() < bytes);
-  line += tail;
+  std::string line;
+  pieces(head, body, tail, bytes, [&line](std::string_view piece) { line += piece; });
   return line;
 }
 
@@ -111,10 +122,38 @@ std::size_t writeMixedScript(const std::string& path, std::size_t lines) {
   return static_cast<std::size_t>(out.tellp());
 }
 
+std::size_t writeEmptyLinesScript(const std::string& path, std::size_t lines) {
+  std::ofstream out(path, std::ios::binary);
+  const std::string chunk(std::size_t{1} << 20, '\n');
+  for (std::size_t left = lines; left > 0; left -= std::min(left, chunk.size())) {
+    out.write(chunk.data(), static_cast<std::streamsize>(std::min(left, chunk.size())));
+  }
+  out.flush();
+  return static_cast<std::size_t>(out.tellp());
+}
+
+void writeShortScript(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "$ a short script\n"
+      << "ENTRY\n"
+      << "[int]{1 2 3} -> arr\n"
+      << "[string]\"Hello,@_world@A\" -> s\n"
+      << "F_PRINT s\n"
+      << "IF a=b & c!=4\n"
+      << "\tcount+1 -> count\n"
+      << "ENDIF\n"
+      << "F_NL\n"
+      << "TOSS 0\n";
+}
+
 std::size_t writeLongLineScript(const std::string& path, std::size_t bytes) {
   std::ofstream out(path, std::ios::binary);
-  out << "ENTRY\n"
-      << build("[string]\"", "\tHello,@_world!@A x=y|z ", "\" -> s", bytes - 7) << "\n";
+  // Written piece by piece: the benchmark never holds a script in memory, as
+  // its children would count it towards their peaks.
+  out << "ENTRY\n";
+  pieces("[string]\"", "\tHello,@_world!@A x=y|z ", "\" -> s", bytes - 7,
+         [&out](std::string_view piece) { out << piece; });
+  out << "\n";
   out.flush();
   return static_cast<std::size_t>(out.tellp());
 }
