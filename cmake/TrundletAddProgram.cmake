@@ -20,7 +20,10 @@
 #                       than the script's lines.
 #   EXCLUDE_FROM_ALL    passed on to add_executable.
 #   SOURCES <file>...   hand-written C++ compiled into the same program; relative
-#                       paths are taken from the current source directory.
+#                       paths are taken from the current source directory. One
+#                       at the place of the generated file, as <name>.cpp beside
+#                       the default OUTPUT <name>.cpp, is refused: the two would
+#                       compile to the same object file.
 #   INCLUDES <header>...
 #                       headers the generated file sees before its first line,
 #                       in this order, through the compiler's forced include
@@ -186,6 +189,21 @@ function(_trundlet_force_includes source)
   endforeach()
 endfunction()
 
+# Fails the configuration when a hand-written source of <name> lies at the
+# same place in the source tree as <output> in the build tree: both would
+# compile to the same object file of the target.
+function(_trundlet_check_sources name output)
+  file(RELATIVE_PATH generated "${CMAKE_CURRENT_BINARY_DIR}" "${output}")
+  foreach(source IN LISTS ARGN)
+    file(RELATIVE_PATH written "${CMAKE_CURRENT_SOURCE_DIR}" "${source}")
+    if(written STREQUAL generated)
+      message(FATAL_ERROR "trundlet_add_program: the generated file of ${name} and its source "
+                          "${source} would share an object file; give the generated file "
+                          "another name with OUTPUT")
+    endif()
+  endforeach()
+endfunction()
+
 function(trundlet_add_program name script)
   cmake_parse_arguments(PARSE_ARGV 2 arg "STRICT;NO_LINE_DIRECTIVES;EXCLUDE_FROM_ALL" "OUTPUT"
                         "SOURCES;INCLUDES")
@@ -199,11 +217,12 @@ function(trundlet_add_program name script)
       list(APPEND translate_options ${option})
     endif()
   endforeach()
-  trundlet_translate("${script}" OUTPUT_VARIABLE output OUTPUT "${arg_OUTPUT}"
-                     ${translate_options})
-  get_filename_component(script "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   _trundlet_absolute(sources "${CMAKE_CURRENT_SOURCE_DIR}" ${arg_SOURCES})
   _trundlet_absolute(includes "${CMAKE_CURRENT_SOURCE_DIR}" ${arg_INCLUDES})
+  get_filename_component(output "${arg_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  _trundlet_check_sources(${name} "${output}" ${sources})
+  trundlet_translate("${script}" OUTPUT_VARIABLE output OUTPUT "${output}" ${translate_options})
+  get_filename_component(script "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
 
   set(exclude "")
   if(arg_EXCLUDE_FROM_ALL)

@@ -206,6 +206,8 @@ endif()
 set(wrong_calls
   "trundlet_add_program(p s.trd OUTPT p.cpp)|trundlet_add_program: unknown arguments OUTPT"
   "trundlet_add_program(p s.trd SOURCES)|trundlet_add_program: no value after SOURCES"
+  "trundlet_add_program(p s.trd SOURCES p.cpp)|would share an object file"
+  "trundlet_add_program(p s.trd SOURCES sub/q.cpp OUTPUT sub/q.cpp)|would share an object file"
   "trundlet_translate(s.trd OUTPUT_VARIABLE v OUTPUT)|trundlet_translate: no value after OUTPUT"
   "trundlet_translate(s.trd STRICT)|trundlet_translate: OUTPUT_VARIABLE <variable> is required")
 foreach(case IN LISTS wrong_calls)
@@ -215,7 +217,8 @@ foreach(case IN LISTS wrong_calls)
   file(WRITE "${WORK_DIR}/wrong call.cmake" "include(\"${RULE_FILE}\")\n${call}\n")
   execute_process(COMMAND "${CMAKE_COMMAND}" -P "${WORK_DIR}/wrong call.cmake"
                   RESULT_VARIABLE status ERROR_VARIABLE out)
-  string(FIND "${out}" "${message}" at)
+  string(REGEX REPLACE "[ \n]+" " " flat "${out}")  # CMake wraps messages
+  string(FIND "${flat}" "${message}" at)
   if(status EQUAL 0 OR at EQUAL -1)
     fail("${call} should stop with '${message}' (status ${status})" "${out}")
   endif()
