@@ -1,58 +1,68 @@
-# trundlet_add_program(<name> <script> [OUTPUT <file>] [EXCLUDE_FROM_ALL])
+# Building programs from trundlet scripts.
+#
+# trundlet_add_program(<name> <script> [OUTPUT <file>] [STRICT]
+#                      [NO_LINE_DIRECTIVES] [EXCLUDE_FROM_ALL]
+#                      [SOURCES <file>...] [INCLUDES <header>...])
 #
 # Makes the executable target <name> from a trundlet script: the build
 # translates <script> into one C++ file and compiles that file.
 #
-#   <script>          the script; a relative path is taken from the current
-#                     source directory.
-#   OUTPUT <file>     where the generated C++ goes, by default <name>.cpp; a
-#                     relative path is taken from the current binary directory.
-#                     It must lie in the build tree.
-#   EXCLUDE_FROM_ALL  passed on to add_executable.
+#   <script>            the script; a relative path is taken from the current
+#                       source directory.
+#   OUTPUT <file>       where the generated C++ goes, by default <name>.cpp; a
+#                       relative path is taken from the current binary
+#                       directory. It must lie in the build tree; missing
+#                       folders are made.
+#   STRICT              a line the translator reports fails the build, and the
+#                       generated file is left as it was.
+#   NO_LINE_DIRECTIVES  no #line directives in the generated file, so compiler
+#                       messages and the debugger name the generated C++ rather
+#                       than the script's lines.
+#   EXCLUDE_FROM_ALL    passed on to add_executable.
+#   SOURCES <file>...   hand-written C++ compiled into the same program; relative
+#                       paths are taken from the current source directory. One
+#                       at the place of the generated file, as <name>.cpp beside
+#                       the default OUTPUT <name>.cpp, is refused: the two would
+#                       compile to the same object file.
+#   INCLUDES <header>...
+#                       headers the generated file sees before its first line,
+#                       in this order, through the compiler's forced include
+#                       (-include, /FI); relative paths are taken from the
+#                       current source directory. This is how a script calls
+#                       functions of SOURCES: with a header that declares
+#                       `std::string SHOUT(std::string)`, the script line
+#                       `F_SHOUT x` compiles. The headers reach the generated
+#                       file only, not SOURCES, which include what they need.
 #
-# The script is translated again whenever it or the translator changes, and
-# only then; a translation that fails fails the build and leaves no file. Lines
-# the translator reports (invalid lines, unknown escapes) show as warnings. The
-# generated code is the script's code, not the project's: it is compiled as
-# C++17 with signed arithmetic that wraps (-fwrapv) and with warnings that never
-# count as errors, whatever the project sets.
+# The target is compiled as C++17 with signed arithmetic that wraps (-fwrapv)
+# and with warnings that never count as errors, whatever the project sets: its
+# code is mostly the script's, not the project's. It gets the properties
+# TRUNDLET_SCRIPT and TRUNDLET_GENERATED_SOURCE, the absolute paths of the
+# script and of the generated file.
+#
+# trundlet_translate(<script> OUTPUT_VARIABLE <var> [OUTPUT <file>] [STRICT]
+#                    [NO_LINE_DIRECTIVES])
+#
+# Only adds the translation, for a target made by hand: sets <var> to the
+# absolute path of the generated file, which any target of the current
+# directory can list as a source. OUTPUT, by default the script's file name
+# with .cpp in place of its extension, and the other options are as above.
+#
+#   trundlet_translate(game.trd OUTPUT_VARIABLE game_cpp)
+#   add_executable(game ${game_cpp} main_window.cpp)
+#
+# Either way the script is translated again whenever it or the translator
+# changes, and only then. A translation that fails fails the build, and the
+# next build tries again. The translator runs quietly: the build log shows only
+# its reports, one line each, such as
+#   /path/to/game.trd:12: warning: invalid line: if a=b
+# with the script's absolute path, so that editors can jump to the line.
 #
 # The translator is the first of: the cache variable TRUNDLET_HOST_EXECUTABLE
 # (an absolute path, for cross builds), the executable target
 # trundlet::trundlet (from find_package(trundlet) or the trundlet build
 # itself), the executable target trundlet. A cross build can run only the
 # first, so configuring one without it fails.
-#
-# The target gets the properties TRUNDLET_SCRIPT and TRUNDLET_GENERATED_SOURCE,
-# the absolute paths of the script and of the generated file.
-#
-# This file runs in two roles: included by a project it defines the function;
-# run by the build with `cmake -P` it performs one translation (below).
-
-if(CMAKE_SCRIPT_MODE_FILE AND DEFINED TRUNDLET_TRANSLATE_SCRIPT)
-  # The translator echoes every script line; a build shows only what it reports.
-  execute_process(
-    COMMAND "${TRUNDLET_TRANSLATOR}" "${TRUNDLET_TRANSLATE_SCRIPT}" "${TRUNDLET_TRANSLATE_OUTPUT}"
-    RESULT_VARIABLE status
-    OUTPUT_VARIABLE console
-    ERROR_VARIABLE console)
-  if(NOT status EQUAL 0)
-    file(REMOVE "${TRUNDLET_TRANSLATE_OUTPUT}")
-    message(FATAL_ERROR
-      "trundlet failed on ${TRUNDLET_TRANSLATE_SCRIPT} (status ${status}):\n${console}")
-  endif()
-  # Plain strings, not lists: the lines may hold ";" and brackets.
-  set(rest "\n${console}")
-  set(reports "")
-  while(rest MATCHES "\n((The following line is invalid: |Unrecognized escape character: )[^\n]*)(.*)")
-    string(APPEND reports "\n${CMAKE_MATCH_1}")
-    set(rest "${CMAKE_MATCH_3}")
-  endwhile()
-  if(reports)
-    message(WARNING "trundlet, in ${TRUNDLET_TRANSLATE_SCRIPT}:${reports}")
-  endif()
-  return()
-endif()
 
 set(TRUNDLET_HOST_EXECUTABLE "" CACHE FILEPATH
     "trundlet program to translate scripts with (empty: the trundlet target)")
@@ -72,8 +82,8 @@ function(_trundlet_translator out_command out_depends)
   # A cross build's trundlet target runs on the target system, not here.
   if(CMAKE_CROSSCOMPILING)
     message(FATAL_ERROR
-      "trundlet_add_program: cross-compiling, and the trundlet target is built for the "
-      "target system, so it cannot translate scripts on this machine. Set the cache variable "
+      "trundlet: cross-compiling, and the trundlet target is built for the target system, "
+      "so it cannot translate scripts on this machine. Set the cache variable "
       "TRUNDLET_HOST_EXECUTABLE to the path of a trundlet built for this machine.")
   endif()
   if(TARGET trundlet::trundlet)
@@ -81,7 +91,7 @@ function(_trundlet_translator out_command out_depends)
   elseif(TARGET trundlet)
     set(target trundlet)
   else()
-    message(FATAL_ERROR "trundlet_add_program: no translator; call find_package(trundlet) "
+    message(FATAL_ERROR "trundlet: no translator; call find_package(trundlet) "
                         "first or set TRUNDLET_HOST_EXECUTABLE")
   endif()
   # DEPENDS takes a real target name for the build-order dependency.
@@ -99,41 +109,127 @@ function(_trundlet_check_output output)
   foreach(tree IN ITEMS "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
     file(RELATIVE_PATH from_source "${tree}" "${output}")
     if(NOT from_source MATCHES "^\\.\\./" AND from_binary MATCHES "^\\.\\./")
-      message(FATAL_ERROR "trundlet_add_program: OUTPUT ${output} is in the source tree; "
+      message(FATAL_ERROR "trundlet: OUTPUT ${output} is in the source tree; "
                           "generated files belong in the build tree")
     endif()
   endforeach()
 endfunction()
 
-function(trundlet_add_program name script)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "EXCLUDE_FROM_ALL" "OUTPUT" "")
+# Fails the configuration on arguments that <function> does not know, and on
+# keywords given without their value.
+function(_trundlet_check_arguments function)
   if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "trundlet_add_program: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+    message(FATAL_ERROR "${function}: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
+  if(arg_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "${function}: no value after ${arg_KEYWORDS_MISSING_VALUES}")
+  endif()
+endfunction()
+
+# Sets <out_var> to <paths>, each made absolute from <base>.
+function(_trundlet_absolute out_var base)
+  set(absolute "")
+  foreach(path IN LISTS ARGN)
+    get_filename_component(path "${path}" ABSOLUTE BASE_DIR "${base}")
+    list(APPEND absolute "${path}")
+  endforeach()
+  set(${out_var} "${absolute}" PARENT_SCOPE)
+endfunction()
+
+function(trundlet_translate script)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "STRICT;NO_LINE_DIRECTIVES" "OUTPUT;OUTPUT_VARIABLE" "")
+  _trundlet_check_arguments(trundlet_translate)
+  if(NOT arg_OUTPUT_VARIABLE)
+    message(FATAL_ERROR "trundlet_translate: OUTPUT_VARIABLE <variable> is required")
+  endif()
+  get_filename_component(script "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(script_name "${script}" NAME)
+  if(NOT arg_OUTPUT)
+    get_filename_component(arg_OUTPUT "${script}" NAME_WLE)
+    string(APPEND arg_OUTPUT ".cpp")
+  endif()
+  get_filename_component(output "${arg_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  get_filename_component(output_name "${output}" NAME)
+  get_filename_component(output_dir "${output}" DIRECTORY)
+  _trundlet_check_output("${output}")
+  _trundlet_translator(translator translator_depends)
+
+  # Quiet: the console carries only the reports, straight to the build log.
+  set(options --quiet)
+  if(arg_STRICT)
+    list(APPEND options --strict)
+  endif()
+  if(NOT arg_NO_LINE_DIRECTIVES)
+    list(APPEND options --line-directives)
+  endif()
+
+  # The translator writes a file beside OUTPUT and renames it, so the folder
+  # must be there first: Ninja makes it, the Makefile generators do not. The
+  # command makes it, so a folder removed after configuring comes back too.
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"
+    COMMAND "${translator}" ${options} -- "${script}" "${output}"
+    DEPENDS "${script}" ${translator_depends}
+    COMMENT "Translating ${script_name} into ${output_name}"
+    VERBATIM)
+  set(${arg_OUTPUT_VARIABLE} "${output}" PARENT_SCOPE)
+endfunction()
+
+# Makes <headers> the first lines the compiler sees in <source>.
+function(_trundlet_force_includes source)
+  foreach(header IN LISTS ARGN)
+    # Joined to its option, each stays one argument that option de-duplication
+    # cannot merge with another header's.
+    if(MSVC OR CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+      set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS "/FI${header}")
+    else()
+      set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS "-include${header}")
+    endif()
+  endforeach()
+endfunction()
+
+# Fails the configuration when a hand-written source of <name> lies at the
+# same place in the source tree as <output> in the build tree: both would
+# compile to the same object file of the target.
+function(_trundlet_check_sources name output)
+  file(RELATIVE_PATH generated "${CMAKE_CURRENT_BINARY_DIR}" "${output}")
+  foreach(source IN LISTS ARGN)
+    file(RELATIVE_PATH written "${CMAKE_CURRENT_SOURCE_DIR}" "${source}")
+    if(written STREQUAL generated)
+      message(FATAL_ERROR "trundlet_add_program: the generated file of ${name} and its source "
+                          "${source} would share an object file; give the generated file "
+                          "another name with OUTPUT")
+    endif()
+  endforeach()
+endfunction()
+
+function(trundlet_add_program name script)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "STRICT;NO_LINE_DIRECTIVES;EXCLUDE_FROM_ALL" "OUTPUT"
+                        "SOURCES;INCLUDES")
+  _trundlet_check_arguments(trundlet_add_program)
   if(NOT arg_OUTPUT)
     set(arg_OUTPUT "${name}.cpp")
   endif()
-  get_filename_component(script "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(translate_options "")
+  foreach(option IN ITEMS STRICT NO_LINE_DIRECTIVES)
+    if(arg_${option})
+      list(APPEND translate_options ${option})
+    endif()
+  endforeach()
+  _trundlet_absolute(sources "${CMAKE_CURRENT_SOURCE_DIR}" ${arg_SOURCES})
+  _trundlet_absolute(includes "${CMAKE_CURRENT_SOURCE_DIR}" ${arg_INCLUDES})
   get_filename_component(output "${arg_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
-  _trundlet_check_output("${output}")
-  _trundlet_translator(translator translator_depends)
-  get_filename_component(script_name "${script}" NAME)
-  get_filename_component(output_name "${output}" NAME)
+  _trundlet_check_sources(${name} "${output}" ${sources})
+  trundlet_translate("${script}" OUTPUT_VARIABLE output OUTPUT "${output}" ${translate_options})
+  get_filename_component(script "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
 
-  add_custom_command(
-    OUTPUT "${output}"
-    COMMAND "${CMAKE_COMMAND}" "-DTRUNDLET_TRANSLATOR=${translator}"
-            "-DTRUNDLET_TRANSLATE_SCRIPT=${script}" "-DTRUNDLET_TRANSLATE_OUTPUT=${output}"
-            -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-    DEPENDS "${script}" ${translator_depends} "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-    COMMENT "Translating ${script_name} into ${output_name}"
-    VERBATIM)
-
+  set(exclude "")
   if(arg_EXCLUDE_FROM_ALL)
-    add_executable(${name} EXCLUDE_FROM_ALL "${output}")
-  else()
-    add_executable(${name} "${output}")
+    set(exclude EXCLUDE_FROM_ALL)
   endif()
+  add_executable(${name} ${exclude} "${output}" ${sources})
+  _trundlet_force_includes("${output}" ${includes})
   target_compile_features(${name} PRIVATE cxx_std_17)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT MSVC)
     target_compile_options(${name} PRIVATE -fwrapv)

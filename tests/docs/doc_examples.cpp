@@ -14,6 +14,11 @@ struct Block {
 
 bool isFence(const std::string& line) { return line.rfind("```", 0) == 0; }
 
+// Commands and hand-written files, which the examples leave alone.
+bool isShownOnly(const std::string& info) {
+  return info == "sh" || info == "cmake" || info.rfind("cpp ", 0) == 0;
+}
+
 std::vector<Block> blocks(const std::string& markdown, std::vector<std::string>& errors) {
   std::vector<Block> found;
   std::istringstream in(markdown);
@@ -65,7 +70,7 @@ Extracted extract(const std::string& markdown) {
       example.program = block.info == "program";
       example.script = block.text;
       result.examples.push_back(example);
-    } else if (block.info != "sh" && block.info != "cmake") {
+    } else if (!isShownOnly(block.info)) {
       attach(result.examples, block, result.errors);
     }
   }

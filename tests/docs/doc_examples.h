@@ -6,8 +6,9 @@
 // the next example, belong to it: `cpp` (the C++ it becomes; for a program the
 // generated file after the prelude), `console` (what the translator reports;
 // for a program the whole report), `input` and `output` (what the compiled
-// program reads and writes). Blocks fenced `sh` or `cmake` are commands, not
-// examples.
+// program reads and writes). Blocks fenced `sh` or `cmake` are commands, and
+// blocks fenced `cpp` and a file name (`cpp shout.h`) are hand-written files
+// of a project: neither is part of an example.
 #pragma once
 
 #include <optional>

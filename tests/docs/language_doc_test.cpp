@@ -101,6 +101,7 @@ TEST(LanguageDoc, ProgramExamplesTranslateAndRunAsShown) {
 TEST(DocExamples, GroupsBlocksAndReportsStrayOnes) {
   auto good = doc_examples::extract(
       "text\n```script\nF_NL\n```\nmore\n```cpp\nNL();\n```\n```sh\nls\n```\n"
+      "```cpp shout.h\nvoid SHOUT();\n```\n"
       "```program\nENTRY\n```\n```cpp\n```\n```output\n\n```\n");
   EXPECT_TRUE(good.errors.empty());
   ASSERT_EQ(good.examples.size(), 2u);

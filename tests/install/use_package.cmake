@@ -4,16 +4,45 @@
 #       -P use_package.cmake
 #
 # Builds and runs the consumer project against trundlet as a package, all in
-# <dir>, which is emptied first. Modes:
+# <dir>, which is emptied first, and checks what the build log shows of the
+# translator and what STRICT, SOURCES, INCLUDES and trundlet_translate() give.
+# Modes:
 #   installed           cmake --install into a prefix, found by CMAKE_PREFIX_PATH
 #   build-tree          trundlet_DIR pointing at the trundlet build tree
 #   cross-with-host     build tree, cross-compiling, TRUNDLET_HOST_EXECUTABLE set
 #   cross-without-host  build tree, cross-compiling without it: configure must fail
 
+# Runs a command that must succeed; leaves its output in run_output.
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${what} failed (${status}):\n${out}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+# Sets <out_var> to <text> with the special characters of a regex escaped.
+function(regex_quote out_var text)
+  string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" quoted "${text}")
+  set(${out_var} "${quoted}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless <text> matches <regex>; <log> shows why.
+function(expect_match text regex what log)
+  if(NOT text MATCHES "${regex}")
+    message(FATAL_ERROR "${what}: no match for ${regex} in\n${log}")
+  endif()
+endfunction()
+
+# Runs the consumer's program <name>, which must end with 0 and print <expected>.
+function(expect_program name expected)
+  set(program "${WORK}/build/${name}")
+  if(NOT EXISTS "${program}")
+    set(program "${WORK}/build/${CONFIG}/${name}")  # multi-config generators
+  endif()
+  execute_process(COMMAND "${program}" RESULT_VARIABLE status OUTPUT_VARIABLE out)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL expected)
+    message(FATAL_ERROR "${name} ended with ${status} and wrote \"${out}\"")
   endif()
 endfunction()
 
@@ -76,11 +105,33 @@ endif()
 
 run("configuring the consumer" ${configure})
 run("building the consumer" "${CMAKE_COMMAND}" --build "${WORK}/build" ${config_option})
-set(program "${WORK}/build/greet")
-if(NOT EXISTS "${program}")
-  set(program "${WORK}/build/${CONFIG}/greet")  # multi-config generators
+set(log "${run_output}")
+expect_program(greet "The answer is 42\n")
+expect_program(loud "HELLO!\n")  # SOURCES and INCLUDES
+expect_program(by_hand "The answer is 42\n")  # trundlet_translate(), into a new folder
+
+# The translator's reports reach the log as it writes them, naming the script
+# by its absolute path; nothing in the log comes from the CMake module.
+regex_quote(slips "${CONSUMER}/slips.trd")
+expect_match("${log}" "(^|\n)${slips}:4: warning: invalid line: if 1=1\r?\n" "invalid line" "${log}")
+expect_match("${log}" "(^|\n)${slips}:3:[0-9]+: warning: unknown escape character: %\r?\n"
+             "unknown escape" "${log}")
+string(FIND "${log}" "TrundletAddProgram" module_at)
+if(NOT module_at EQUAL -1)
+  message(FATAL_ERROR "the build log names the CMake module:\n${log}")
 endif()
-execute_process(COMMAND "${program}" RESULT_VARIABLE status OUTPUT_VARIABLE out)
-if(NOT status EQUAL 0 OR NOT out STREQUAL "The answer is 42\n")
-  message(FATAL_ERROR "greet ended with ${status} and wrote \"${out}\"")
+
+# The generated file carries #line directives that name the script.
+file(READ "${WORK}/build/greet.cpp" greet_cpp)
+regex_quote(greet "${CONSUMER}/greet.trd")
+expect_match("${greet_cpp}" "(^|\n)#line [0-9]+ \"${greet}\"\n" "#line directives" "${greet_cpp}")
+
+# With STRICT, the same reports are errors and fail the build.
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${WORK}/build" --target strict_slips
+                        ${config_option}
+                RESULT_VARIABLE status OUTPUT_VARIABLE strict_log ERROR_VARIABLE strict_log)
+if(status EQUAL 0)
+  message(FATAL_ERROR "the STRICT program built despite its reports:\n${strict_log}")
 endif()
+expect_match("${strict_log}" "(^|\n)${slips}:4: error: invalid line: if 1=1\r?\n" "STRICT"
+             "${strict_log}")
