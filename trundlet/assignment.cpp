@@ -14,74 +14,90 @@ bool arrowAt(std::string_view line, std::size_t pos) {
          line[pos + 2] == '>' && line[pos + 3] == ' ';
 }
 
-bool callAt(std::string_view line, std::size_t pos) {
-  return line[pos] == 'F' && charAt(line, pos + 1) == '_';
-}
-
-// Translates the call expression whose "F_" starts at `pos` and returns the
-// position where it stopped: at the arrow, or at or past the end of the line.
-std::size_t callExpression(std::string_view line, std::size_t pos, Sink& out) {
+// Translates the call expression whose "F_" starts at `pos`; it runs to the
+// arrow or the end of the line, and so does the value.
+void callExpression(std::string_view line, std::size_t pos, Sink& sink) {
   std::size_t name = pos + 2;
-  for (pos = name; pos < line.size() && line[pos] != ' ';) ++pos;
-  out.append(line.substr(name, pos - name));
-  out.put('(');
+  std::size_t space = std::min(line.find(' ', name), line.size());
+  sink.append(line.substr(name, space - name));
+  sink.put('(');
   // The scan steps off its current character before looking at the next, so
   // the space after the name gives nothing; the arrow's space closes the list.
-  while (pos < line.size() && !arrowAt(line, pos)) {
-    if (++pos >= line.size()) break;
-    bool separator = line[pos] == ' ' && !arrowAt(line, pos);
-    out.put(separator ? ',' : line[pos]);
-  }
+  scanInPieces(sink, space, line.size(), 1, [line](std::size_t at, char*& out) {
+    if (arrowAt(line, at)) return std::string_view::npos;
+    if (++at >= line.size()) return at;
+    *out++ = line[at] == ' ' && !arrowAt(line, at) ? ',' : line[at];
+    return at;
+  });
   // The call is a statement of its own, then the value goes on as "0".
-  out.append(");");
-  out.lineBreak();
-  out.put('0');
-  return pos;
+  sink.append(");");
+  sink.lineBreak();
+  sink.put('0');
 }
 
-// The characters that the value scan treats by themselves: the space (a
-// separator, or the start of the arrow), "F" (perhaps a call), "@", the three
-// operators and the two characters of code 0 and 20. All others are copied.
-constexpr std::array<bool, 256> kValueSpecial = [] {
-  std::array<bool, 256> special{};
-  for (unsigned char ch : {' ', 'F', '@', '|', '&', '=', '\x14', '\0'}) special[ch] = true;
-  return special;
+// How the value scan treats each character: most are copied; a space is a
+// separator or the start of the arrow; "|", "&" and "=" are doubled; the
+// rest need a closer look: "F" (perhaps a call), "@" and codes 0 and 20.
+enum ValueClass : unsigned char { kCopied, kSpace, kOperator, kSpecial };
+
+constexpr std::array<ValueClass, 256> kValueClasses = [] {
+  std::array<ValueClass, 256> classes{};
+  classes[' '] = kSpace;
+  for (unsigned char ch : {'|', '&', '='}) classes[ch] = kOperator;
+  for (unsigned char ch : {'F', '@', '\x14', '\0'}) classes[ch] = kSpecial;
+  return classes;
 }();
 
-// The end of the run of ordinary value characters that starts at `pos`.
-std::size_t ordinaryRun(std::string_view line, std::size_t pos) {
-  while (pos < line.size() && !kValueSpecial[static_cast<unsigned char>(line[pos])]) ++pos;
-  return pos;
+constexpr std::size_t kEnded = std::string_view::npos;
+
+// The character at `pos` as a plain value character: operators doubled,
+// code 0 dropped, and code 20 ends the value.
+std::size_t copyPlain(std::string_view line, std::size_t pos, char*& out) {
+  doubleOperator(line, pos, out);
+  if (line[pos] == '\x14') return kEnded;
+  if (line[pos] != '\0') *out++ = line[pos];
+  return pos + 1;
+}
+
+// The escape whose "@" is at `pos`. The character after its letter is copied
+// as it is: it never starts an escape, a call or a separator.
+std::size_t escapeInValue(Line line, std::size_t pos, char*& out, Reports& reports) {
+  char letter = charAt(line.text, pos + 1);
+  if (escaped(letter) != '\0') {
+    *out++ = escaped(letter);
+  } else {
+    reportEscape(line, pos, reports);
+  }
+  pos += 2;
+  return pos < line.text.size() ? copyPlain(line.text, pos, out) : pos;
 }
 
 // Translates the value from `pos` up to the arrow, the character of code 20
-// or the end of the line.
-void valueScan(Line line, std::size_t pos, Sink& out, Reports& reports) {
+// or the end of the line. No character gives more than two.
+void valueScan(Line line, std::size_t pos, Sink& sink, Reports& reports) {
   std::string_view text = line.text;
-  while (pos < text.size()) {
-    // Text between the special characters goes over in one piece.
-    std::size_t run = ordinaryRun(text, pos);
-    out.append(text.substr(pos, run - pos));
-    pos = run;
-    if (pos >= text.size() || arrowAt(text, pos)) return;
-    if (callAt(text, pos)) {
-      pos = callExpression(text, pos, out);
-      continue;
+  std::size_t call = kEnded;
+  scanInPieces(sink, pos, text.size(), 2, [&](std::size_t at, char*& out) {
+    char ch = text[at];
+    switch (kValueClasses[static_cast<unsigned char>(ch)]) {
+      case kCopied:
+        *out++ = ch;
+        return at + 1;
+      case kSpace:
+        if (arrowAt(text, at)) return kEnded;
+        *out++ = ',';
+        *out++ = ' ';
+        return at + 1;
+      case kOperator: return copyPlain(text, at, out);
+      case kSpecial: break;
     }
-    if (text[pos] == '@') {
-      // The character after the escape letter is copied as it is: it never
-      // starts an escape, a call or a separator.
-      appendEscape(line, pos, out, reports);
-      pos += 2;
-      if (pos >= text.size()) return;
-    } else if (text[pos] == ' ') {
-      out.put(',');
+    if (ch == 'F' && charAt(text, at + 1) == '_') {
+      call = at;
+      return kEnded;
     }
-    appendOperatorDouble(text, pos, out);
-    if (text[pos] == '\x14') return;
-    if (text[pos] != '\0') out.put(text[pos]);
-    ++pos;
-  }
+    return ch == '@' ? escapeInValue(line, at, out, reports) : copyPlain(text, at, out);
+  });
+  if (call != kEnded) callExpression(text, call, sink);
 }
 
 // Appends the target, which starts at `start`: the rest of the line, less the

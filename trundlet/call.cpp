@@ -3,44 +3,44 @@
 
 namespace trundlet {
 
-void appendEscape(Line line, std::size_t pos, Sink& out, Reports& reports) {
-  char letter = charAt(line.text, pos + 1);
-  if (letter == 'A') {
-    out.put('@');
-  } else if (letter == '_') {
-    out.put(' ');
-  } else {
-    // An "@" at the end of the line takes the end, code 0, as its letter.
-    std::string_view shown = pos + 1 < line.text.size() ? line.text.substr(pos + 1, 1)
-                                                        : std::string_view("\0", 1);
-    reports.report({ReportKind::unknownEscape, line.number, pos + 1, shown});
-  }
+void reportEscape(Line line, std::size_t pos, Reports& reports) {
+  // An "@" at the end of the line takes the end, code 0, as its letter.
+  std::string_view letter = pos + 1 < line.text.size() ? line.text.substr(pos + 1, 1)
+                                                       : std::string_view("\0", 1);
+  reports.report({ReportKind::unknownEscape, line.number, pos + 1, letter});
 }
 
-void callStatement(Line line, Sink& out, Reports& reports) {
+void callStatement(Line line, Sink& sink, Reports& reports) {
   std::string_view text = line.text;
-  std::size_t pos = 2;
-  for (; pos < text.size() && text[pos] != ' '; ++pos) {
-    if (text[pos] != '\0') out.put(text[pos]);
+  std::size_t space = std::min(text.find(' ', 2), text.size());
+  for (char ch : text.substr(2, space - 2)) {
+    if (ch != '\0') sink.put(ch);
   }
-  out.put('(');
+  sink.put('(');
   // The space that ends the name is passed over; every later one separates
-  // two arguments.
-  for (++pos; pos < text.size(); ++pos) {
+  // two arguments. No character gives more than one.
+  scanInPieces(sink, space + 1, text.size(), 1, [&](std::size_t pos, char*& out) {
     char ch = text[pos];
     if (ch == ' ') {
-      out.put(',');
+      *out++ = ',';
     } else if (ch == '@') {
-      appendEscape(line, pos++, out, reports);
+      char letter = charAt(text, pos + 1);
+      if (escaped(letter) != '\0') {
+        *out++ = escaped(letter);
+      } else {
+        reportEscape(line, pos, reports);
+      }
+      return pos + 2;
     } else if (ch == '{') {
-      out.put('[');
+      *out++ = '[';
     } else if (ch == '}') {
-      out.put(']');
+      *out++ = ']';
     } else if (!isDropped(ch)) {
-      out.put(ch);
+      *out++ = ch;
     }
-  }
-  out.append(");\n");
+    return pos + 1;
+  });
+  sink.append(");\n");
 }
 
 }  // namespace trundlet

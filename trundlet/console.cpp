@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include <sys/uio.h>
+#include <unistd.h>
 
 namespace trundlet {
 namespace {
@@ -29,13 +30,28 @@ bool writeAll(int fd, iovec* iov, int count) {
 
 }  // namespace
 
-void FdConsole::write(std::initializer_list<std::string_view> pieces) {
+bool FdConsole::usable() {
   // After the first failure the rest would fail the same way.
-  if (error_ != 0) return;
-  if (broken_ != 0) {
-    error_ = broken_;
-    return;
+  if (error_ == 0) error_ = broken_;
+  return error_ == 0;
+}
+
+void FdConsole::writeLine(std::string_view text) {
+  // Most lines are one piece, and write(2) costs the kernel less than writev.
+  if (!usable()) return;
+  while (!text.empty()) {
+    ssize_t done = ::write(fd_, text.data(), text.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) {
+      error_ = errno;
+      return;
+    }
+    text.remove_prefix(static_cast<std::size_t>(done));
   }
+}
+
+void FdConsole::write(std::initializer_list<std::string_view> pieces) {
+  if (!usable()) return;
   iovec iov[kMaxPieces];
   int count = 0;
   for (std::string_view piece : pieces) {

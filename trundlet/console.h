@@ -15,6 +15,8 @@ class Console {
   // Writes the pieces, at most four, which together form one line ending in
   // a line feed.
   virtual void write(std::initializer_list<std::string_view> pieces) = 0;
+  // Writes `line`, which ends in a line feed.
+  virtual void writeLine(std::string_view line) { write({line}); }
 };
 
 // A console on a file descriptor: each line is one write(2). A failed write
@@ -23,6 +25,7 @@ class FdConsole : public Console {
  public:
   explicit FdConsole(int fd) : fd_(fd) {}
   void write(std::initializer_list<std::string_view> pieces) override;
+  void writeLine(std::string_view line) override;
 
   // Makes every later write fail with `error`, as for a descriptor that was
   // closed when the program started.
@@ -31,6 +34,8 @@ class FdConsole : public Console {
   int error() const { return error_; }
 
  private:
+  bool usable();
+
   int fd_;
   int broken_ = 0;
   int error_ = 0;
@@ -50,6 +55,7 @@ class StreamConsole : public Console {
 class SilentConsole : public Console {
  public:
   void write(std::initializer_list<std::string_view>) override {}
+  void writeLine(std::string_view) override {}
 };
 
 }  // namespace trundlet

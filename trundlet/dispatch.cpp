@@ -27,18 +27,20 @@ constexpr Keyword kKeywords[] = {
 };
 
 // Appends `line` from `start` on, dropping only the characters of code 0 and 20.
-void appendPlainCopy(std::string_view line, std::size_t start, Sink& out) {
-  for (std::size_t pos = start; pos < line.size(); ++pos) {
-    if (!isDropped(line[pos])) out.put(line[pos]);
-  }
+void appendPlainCopy(std::string_view line, std::size_t start, Sink& sink) {
+  scanInPieces(sink, start, line.size(), 1, [line](std::size_t pos, char*& out) {
+    if (!isDropped(line[pos])) *out++ = line[pos];
+    return pos + 1;
+  });
 }
 
 // Appends the rewritten condition of `line` from `start` on.
-void appendCondition(std::string_view line, std::size_t start, Sink& out) {
-  for (std::size_t pos = start; pos < line.size(); ++pos) {
-    appendOperatorDouble(line, pos, out);
-    if (!isDropped(line[pos])) out.put(line[pos]);
-  }
+void appendCondition(std::string_view line, std::size_t start, Sink& sink) {
+  scanInPieces(sink, start, line.size(), 2, [line](std::size_t pos, char*& out) {
+    doubleOperator(line, pos, out);
+    if (!isDropped(line[pos])) *out++ = line[pos];
+    return pos + 1;
+  });
 }
 
 bool isBlockEnd(std::string_view line) {
@@ -61,12 +63,15 @@ void translateLine(Line line, Sink& out, Reports& reports) {
   std::string_view text = line.text;
   if (isComment(text)) return;
   // The arrow is found once: its position tells the assignment where its target starts.
-  std::size_t target = findFollowed(text, kArrowText);
+  std::size_t target = findArrow(text);
   if (target != std::string_view::npos) return assignment(line, target, out, reports);
   if (beginsWith(text, "F_")) return callStatement(line, out, reports);
   if (isBlockEnd(text)) return out.append("}\n");
   for (const Keyword& keyword : kKeywords) {
-    if (beginsWith(text, keyword.prefix)) return keywordLine(keyword, text, out);
+    // The first character rules out most keywords before any compare.
+    if (keyword.prefix[0] == charAt(text, 0) && beginsWith(text, keyword.prefix)) {
+      return keywordLine(keyword, text, out);
+    }
   }
   reports.report({ReportKind::invalidLine, line.number, 0, text});
   out.put('\n');

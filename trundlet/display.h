@@ -57,7 +57,7 @@ class ConsoleDisplay : public Display {
  public:
   ConsoleDisplay(Console& console, Console& errors) : console_(console), errors_(errors) {}
   void step(Step step, std::size_t lines) override;
-  void echo(std::string_view line) override { console_.write({line}); }
+  void echo(std::string_view line) override { console_.writeLine(line); }
   void report(const Report& report) override;
   void failure(const Failure& failure) override;
 

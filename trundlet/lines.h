@@ -2,6 +2,7 @@
 // what it finds wrong to a report sink. None keeps state between lines.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "report.h"
@@ -17,20 +18,43 @@ void translateLine(Line line, Sink& out, Reports& reports);
 // A line that begins with "F_" and has no arrow (call.cpp).
 void callStatement(Line line, Sink& out, Reports& reports);
 
-// The escape whose "@" is at `pos`: appends what "@A" or "@_" stands for, or
-// reports an unknown letter (call.cpp).
-void appendEscape(Line line, std::size_t pos, Sink& out, Reports& reports);
+// What the escape "@" + `letter` stands for: "@A" gives "@", "@_" a space;
+// code 0 for any other letter, which is reported.
+inline char escaped(char letter) { return letter == 'A' ? '@' : letter == '_' ? ' ' : '\0'; }
+
+// Reports the unknown escape whose "@" is at `pos` (call.cpp).
+void reportEscape(Line line, std::size_t pos, Reports& reports);
 
 // A line that holds the arrow, whose target starts at `target`: a
 // declaration when it begins with "[", otherwise an assignment (assignment.cpp).
 void assignment(Line line, std::size_t target, Sink& out, Reports& reports);
 
-// Appends the second "|", "&" or "=" (not after "!") that the character at
+// Writes the second "|", "&" or "=" (not after "!") that the character at
 // `pos` gets in conditions and values; nothing for any other character.
-inline void appendOperatorDouble(std::string_view line, std::size_t pos, Sink& out) {
+inline void doubleOperator(std::string_view line, std::size_t pos, char*& out) {
   char ch = line[pos];
-  if (ch == '|' || ch == '&') out.put(ch);
-  if (ch == '=' && charBefore(line, pos) != '!') out.put('=');
+  if (ch == '|' || ch == '&') *out++ = ch;
+  if (ch == '=' && charBefore(line, pos) != '!') *out++ = '=';
+}
+
+// The scans write through a plain pointer into room claimed from the sink,
+// a piece of the line at a time. `step(pos, out)` handles the character at
+// `pos`, writing at most `most` bytes for each character it takes, and
+// returns the position of the next one, or npos to end the scan. Returns
+// where the scan ended: `end`, or npos.
+constexpr std::size_t kPiece = 1 << 16;
+
+template <typename Step>
+std::size_t scanInPieces(Sink& sink, std::size_t pos, std::size_t end, std::size_t most,
+                         Step step) {
+  while (pos < end) {
+    std::size_t stop = std::min(end, pos + kPiece);
+    // A step may take a character or two past `stop`: room for them too.
+    char* out = sink.claim(most * (stop - pos + 2));
+    while (pos < stop) pos = step(pos, out);
+    sink.release(out);
+  }
+  return pos;
 }
 
 }  // namespace trundlet

@@ -27,16 +27,6 @@ char* moveDown(char* out, const char* from, const char* to) {
 
 }  // namespace
 
-bool LineCursor::next(Line& line) {
-  if (at_ == end_) return false;
-  // Every line of a split script ends in a line feed.
-  const char* feed = find(at_, end_, '\n');
-  line.text = std::string_view(at_, static_cast<std::size_t>(feed - at_));
-  line.number = ++number_;
-  at_ = feed + 1;
-  return true;
-}
-
 void Script::reserve(std::size_t more) {
   if (capacity_ - size_ >= more) return;
   std::size_t capacity = std::max(size_ + more, 2 * capacity_);
@@ -77,10 +67,11 @@ void Script::split(Display& display) {
   const char* end = out + size_;
   const char* tab = find(in, end, '\t');
   tabbed_.clear();
-  while (in < end) {
+  for (lines_ = 0; in < end; ++lines_) {
     const char* feed = find(in, end, '\n');
     char* start = out;
-    tabbed_.push_back(tab < feed);
+    if (lines_ % 64 == 0) tabbed_.push_back(0);
+    if (tab < feed) tabbed_.back() |= std::uint64_t{1} << (lines_ % 64);
     for (; tab < feed; tab = find(in, end, '\t')) {
       out = moveDown(out, in, tab);
       in = tab + 1;

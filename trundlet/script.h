@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -18,7 +20,15 @@ class LineCursor {
  public:
   LineCursor(const char* begin, const char* end) : at_(begin), end_(end) {}
   // Moves to the next line; false after the last.
-  bool next(Line& line);
+  bool next(Line& line) {
+    if (at_ == end_) return false;
+    // Every line of a split script ends in a line feed.
+    const void* feed = std::memchr(at_, '\n', static_cast<std::size_t>(end_ - at_));
+    line.text = std::string_view(at_, static_cast<std::size_t>(static_cast<const char*>(feed) - at_));
+    line.number = ++number_;
+    at_ += line.text.size() + 1;
+    return true;
+  }
 
  private:
   const char* at_;
@@ -37,9 +47,11 @@ class Script {
   // A last line without a line feed is a line like the others.
   void split(Display& display);
 
-  std::size_t lineCount() const { return tabbed_.size(); }
+  std::size_t lineCount() const { return lines_; }
   // True when line `number` (from 1) held a tab before the tabs were removed.
-  bool hadTab(std::size_t number) const { return tabbed_[number - 1]; }
+  bool hadTab(std::size_t number) const {
+    return (tabbed_[(number - 1) / 64] >> ((number - 1) % 64)) & 1;
+  }
   LineCursor lines() const { return LineCursor(bytes_.get(), bytes_.get() + size_); }
 
  private:
@@ -49,7 +61,8 @@ class Script {
   std::unique_ptr<char[]> bytes_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  std::vector<bool> tabbed_;
+  std::size_t lines_ = 0;
+  std::vector<std::uint64_t> tabbed_;  // a bit for each line
 };
 
 }  // namespace trundlet

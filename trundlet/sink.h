@@ -25,6 +25,17 @@ class Sink {
     next_ += text.size();
   }
 
+  // Room for `size` more bytes, at most a window's worth, written through
+  // the pointer returned; `release` takes the bytes up to `end` and gives
+  // the rest of the room back. A plain pointer is what the compiler keeps in
+  // a register: the sink's own, written through, it must read again after
+  // every byte.
+  char* claim(std::size_t size) {
+    while (static_cast<std::size_t>(end_ - next_) < size) drain();
+    return next_;
+  }
+  void release(char* end) { next_ = end; }
+
   // Appends `number` in decimal.
   void appendNumber(std::size_t number);
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace trundlet {
@@ -15,9 +16,6 @@ struct Line {
   std::string_view text;
   std::size_t number = 1;
 };
-
-// The four characters that separate a value from its target.
-inline constexpr std::string_view kArrowText = " -> ";
 
 // Returns the character at `pos`, or code 0 at or past the end of `line`.
 inline char charAt(std::string_view line, std::size_t pos) {
@@ -41,8 +39,22 @@ inline bool beginsWith(std::string_view line, std::string_view prefix) {
 inline bool isComment(std::string_view line) { return charAt(line, 0) == '$'; }
 
 // Position just past the first occurrence of `pattern` that is followed by at
-// least one more character, or npos when there is none. Both arrow searches
-// and the assignments use it, so it works on lines of any length.
+// least one more character, or npos when there is none.
 std::size_t findFollowed(std::string_view text, std::string_view pattern);
+
+// findFollowed for the arrow, which every line is searched for: it looks for
+// the "-", far rarer in a line than the spaces, and checks around it.
+inline std::size_t findArrow(std::string_view line) {
+  // A "-" at `at` is the arrow's when `at` - 1 is a space and two more
+  // characters and one after them follow it.
+  const char* data = line.data();
+  for (std::size_t at = 1; at + 3 < line.size(); ++at) {
+    const void* hit = std::memchr(data + at, '-', line.size() - 3 - at);
+    if (hit == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+    if (data[at - 1] == ' ' && data[at + 1] == '>' && data[at + 2] == ' ') return at + 3;
+  }
+  return std::string_view::npos;
+}
 
 }  // namespace trundlet
