@@ -51,7 +51,10 @@ function(check_installed prefix)
                         lib/cmake/trundlet/trundletConfigVersion.cmake
                         lib/cmake/trundlet/trundletTargets.cmake
                         lib/cmake/trundlet/TrundletAddProgram.cmake
-                        share/man/man1/trundlet.1 share/doc/trundlet/language.md)
+                        share/man/man1/trundlet.1 share/doc/trundlet/language.md
+                        share/trundlet/editors/vscode/package.json
+                        share/trundlet/editors/vscode/syntaxes/trundlet.tmLanguage.json
+                        share/trundlet/editors/vim/syntax/trundlet.vim)
     if(NOT EXISTS "${prefix}/${file}")
       message(FATAL_ERROR "cmake --install did not install ${file}")
     endif()

@@ -1,0 +1,2 @@
+" trundlet scripts
+autocmd BufNewFile,BufRead *.trd setfiletype trundlet

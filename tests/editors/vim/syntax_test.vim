@@ -1,0 +1,105 @@
+" Checks editors/vim on fixture.trd at chosen positions:
+"   vim -Nu NONE -i NONE -n -es -S syntax_test.vim
+" Prints what it found wrong, and ends with status 1 when it found anything.
+
+let s:here = expand('<sfile>:p:h')
+let &runtimepath = simplify(s:here . '/../../../editors/vim') . ',' . &runtimepath
+filetype plugin on
+syntax on
+let v:errmsg = ''
+execute 'edit' fnameescape(s:here . '/fixture.trd')
+
+" Line, column, the text that starts there, and the standard group that every
+" character of it is highlighted with ('' for none).
+let s:cases = [
+      \ [1, 1, '$ definitions', 'Comment'],
+      \ [2, 1, '[int]', 'Type'],
+      \ [2, 6, 'F_AVG', 'Function'],
+      \ [2, 12, '[int]', 'Type'],
+      \ [2, 17, 'a', 'Identifier'],
+      \ [2, 18, ' ', ''],
+      \ [2, 19, ' ', 'Error'],
+      \ [3, 2, '[int]', 'Type'],
+      \ [3, 7, 'a+b', ''],
+      \ [3, 10, ' -> ', 'Operator'],
+      \ [3, 14, 's', 'Identifier'],
+      \ [4, 2, 'TOSS', 'Statement'],
+      \ [5, 1, 'ENTRY', 'Error'],
+      \ [6, 1, 'ENDDEF', 'Keyword'],
+      \ [7, 1, 'F_PRINT x', 'Error'],
+      \ [8, 1, 'ENDDEF', 'Keyword'],
+      \ [9, 2, 'ENTRY', 'Keyword'],
+      \ [10, 1, '$ main section', 'Comment'],
+      \ [11, 2, '$ an indented comment', 'Comment'],
+      \ [12, 1, '[string]', 'Type'],
+      \ [12, 11, '@_', 'SpecialChar'],
+      \ [12, 14, '@Q', 'Error'],
+      \ [12, 17, ' -> ', 'Operator'],
+      \ [12, 21, 'text', 'Identifier'],
+      \ [13, 6, 'F_AVG', 'Function'],
+      \ [13, 12, '4 9', ''],
+      \ [14, 1, 'F_PRINT', 'Function'],
+      \ [14, 12, '@%', 'Error'],
+      \ [14, 17, '@A@A', 'SpecialChar'],
+      \ [15, 1, 'IF', 'Conditional'],
+      \ [15, 4, 'm=6', ''],
+      \ [16, 2, 'WHILE', 'Repeat'],
+      \ [17, 3, 'WAIT', 'Statement'],
+      \ [18, 2, 'ENDWHILE', 'Repeat'],
+      \ [19, 1, 'ENDIF', 'Conditional'],
+      \ [20, 1, 'ELSE', 'Conditional'],
+      \ [21, 1, 'ENDELSE', 'Conditional'],
+      \ [22, 1, 'IF a', ''],
+      \ [22, 5, ' -> ', 'Operator'],
+      \ [22, 9, 'b', 'Identifier'],
+      \ [23, 1, '  IF a=b', 'Error'],
+      \ [24, 1, 'if a=b', 'Error'],
+      \ [25, 1, 'ENDIF ', 'Error'],
+      \ [26, 1, 'ENTRY', 'Error'],
+      \ [27, 1, 'F_NL', 'Function'],
+      \ [27, 5, ' -> ', 'Operator'],
+      \ [28, 11, '@_', 'SpecialChar'],
+      \ [28, 13, '@_', ''],
+      \ ]
+
+" The group the item at a position links to: the syntax file links each item
+" to one standard group.
+function s:Group(line, col) abort
+  let item = synIDattr(synID(a:line, a:col, 1), 'name')
+  return item ==# '' ? '' : matchstr(execute('highlight ' . item), 'links to \zs\w\+')
+endfunction
+
+let s:failures = []
+if v:errmsg !=# ''
+  call add(s:failures, 'loading the fixture: ' . v:errmsg)
+endif
+if &filetype !=# 'trundlet'
+  call add(s:failures, printf('filetype is "%s", not trundlet', &filetype))
+endif
+if &l:expandtab || &l:commentstring !=# '$ %s'
+  call add(s:failures, 'the filetype plugin did not set noexpandtab and commentstring')
+endif
+for [s:line, s:col, s:text, s:want] in s:cases
+  if strpart(getline(s:line), s:col - 1, len(s:text)) !=# s:text
+    call add(s:failures, printf('%d:%d: "%s" is not there', s:line, s:col, s:text))
+    continue
+  endif
+  for s:at in range(s:col, s:col + len(s:text) - 1)
+    let s:got = s:Group(s:line, s:at)
+    if s:got !=# s:want
+      call add(s:failures, printf('%d:%d in "%s": %s, expected %s', s:line, s:at, s:text,
+            \ s:got ==# '' ? 'no group' : s:got, s:want ==# '' ? 'no group' : s:want))
+      break
+    endif
+  endfor
+endfor
+
+enew
+if empty(s:failures)
+  call setline(1, printf('%d positions as expected', len(s:cases)))
+  %print
+  qall!
+endif
+call setline(1, s:failures)
+%print
+cquit
