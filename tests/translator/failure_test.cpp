@@ -211,4 +211,35 @@ TEST(CommandLine, Usage) {
   EXPECT_EQ(help.err, "");
 }
 
+// Options come before the paths: "--" ends them, so that a script may be
+// named like one; an unknown option is a usage error that names it; after
+// the two paths nothing counts, options included.
+TEST(CommandLine, Options) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "--help", "ENTRY\n"));
+  auto dashed = runProcess({TRUNDLET_EXE, "--quiet", "--", "--help", "out.cpp"}, "",
+                           testing_support::Input::closeAfter, dir.path());
+  EXPECT_EQ(dashed.status, 0);
+  EXPECT_EQ(dashed.out, "");
+  EXPECT_TRUE(exists(dir / "out.cpp"));
+
+  for (const char* unknown : {"--louder", "-q", "--quiet=yes"}) {
+    auto run = runProcess({TRUNDLET_EXE, unknown, dir / "--help", dir / "new.cpp"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "trundlet: unrecognized option '" + std::string(unknown) + "'\n" +
+                           kUsage + kTryHelp);
+  }
+  EXPECT_FALSE(exists(dir / "new.cpp"));
+
+  auto version = runProcess({TRUNDLET_EXE, "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "trundlet " TRUNDLET_VERSION "\n");
+
+  // After the paths, "--quiet" is ignored like any other argument.
+  auto late = runProcess({TRUNDLET_EXE, dir / "--help", dir / "late.cpp", "--quiet"});
+  EXPECT_EQ(late.status, 0);
+  EXPECT_EQ(late.out.rfind("reading file...\n", 0), 0u);
+}
+
 }  // namespace
