@@ -35,28 +35,29 @@ void callExpression(std::string_view line, std::size_t pos, Sink& sink) {
   sink.put('0');
 }
 
-// How the value scan treats each character: most are copied; a space is a
-// separator or the start of the arrow; "|", "&" and "=" are doubled; the
-// rest need a closer look: "F" (perhaps a call), "@" and codes 0 and 20.
-enum ValueClass : unsigned char { kCopied, kSpace, kOperator, kSpecial };
-
-constexpr std::array<ValueClass, 256> kValueClasses = [] {
-  std::array<ValueClass, 256> classes{};
-  classes[' '] = kSpace;
-  for (unsigned char ch : {'|', '&', '='}) classes[ch] = kOperator;
-  for (unsigned char ch : {'F', '@', '\x14', '\0'}) classes[ch] = kSpecial;
-  return classes;
+// What a character becomes in a value: as in a condition, and a space is
+// ", ". The characters that need a closer look become nothing here: "F"
+// (perhaps a call), "@", "!" (an "=" after it is not doubled), and codes 0
+// and 20.
+constexpr Expansions kValue = [] {
+  Expansions table = kDoubled;
+  becomes(table, ' ', ", ");
+  for (char ch : {'F', '@', '!'}) becomes(table, ch, "");
+  return table;
 }();
 
 constexpr std::size_t kEnded = std::string_view::npos;
 
 // The character at `pos` as a plain value character: operators doubled,
-// code 0 dropped, and code 20 ends the value.
+// code 0 dropped, and code 20 ends the value. An "=" after a "!" is copied
+// once, here with its "!", so that the fast loop never looks back.
 std::size_t copyPlain(std::string_view line, std::size_t pos, char*& out) {
-  doubleOperator(line, pos, out);
   if (line[pos] == '\x14') return kEnded;
-  if (line[pos] != '\0') *out++ = line[pos];
-  return pos + 1;
+  expand(kDoubled, line[pos], out);
+  out -= afterBang(line, pos);
+  if (line[pos] != '!' || charAt(line, pos + 1) != '=') return pos + 1;
+  *out++ = '=';
+  return pos + 2;
 }
 
 // The escape whose "@" is at `pos`. The character after its letter is copied
@@ -72,32 +73,67 @@ std::size_t escapeInValue(Line line, std::size_t pos, char*& out, Reports& repor
   return pos < line.text.size() ? copyPlain(line.text, pos, out) : pos;
 }
 
+// A character of a value that kValue leaves to a closer look. Returns where
+// the value goes on, or kEnded; when a call expression starts here, `call`
+// is set and its position returned.
+std::size_t closerLook(Line line, std::size_t pos, char*& out, Reports& reports, bool& call) {
+  std::string_view text = line.text;
+  if (text[pos] == 'F') {
+    // The call's position is kept: the value goes on as the call.
+    call = charAt(text, pos + 1) == '_';
+    if (call) return pos;
+  }
+  return text[pos] == '@' ? escapeInValue(line, pos, out, reports) : copyPlain(text, pos, out);
+}
+
+// Translates the characters of a value from `pos` up to `stop` that need no
+// closer look, and returns where it stopped. These are nearly all, and this
+// loop is where a long value spends its time: a table gives what each
+// becomes, and the one branch is the way out.
+std::size_t plainRun(std::string_view line, std::size_t pos, std::size_t stop, char*& out) {
+  const char* data = line.data();
+  for (; pos < stop; ++pos) {
+    const Expansion& expansion = kValue[static_cast<unsigned char>(data[pos])];
+    if (expansion.size != 0) {
+      std::memcpy(out, expansion.bytes, 2);
+      out += expansion.size;
+      continue;
+    }
+    // "@A" and "@_" stay in the loop, when the character after them is one
+    // that kDoubled alone translates: not code 20, and not a "!".
+    if (data[pos] != '@' || pos + 2 >= stop) break;
+    char letter = data[pos + 1], after = data[pos + 2];
+    if (escaped(letter) == '\0' || after == '\x14' || after == '!') break;
+    *out++ = escaped(letter);
+    expand(kDoubled, after, out);
+    pos += 2;
+  }
+  return pos;
+}
+
 // Translates the value from `pos` up to the arrow, the character of code 20
 // or the end of the line. No character gives more than two.
 void valueScan(Line line, std::size_t pos, Sink& sink, Reports& reports) {
   std::string_view text = line.text;
-  std::size_t call = kEnded;
-  scanInPieces(sink, pos, text.size(), 2, [&](std::size_t at, char*& out) {
-    char ch = text[at];
-    switch (kValueClasses[static_cast<unsigned char>(ch)]) {
-      case kCopied:
-        *out++ = ch;
-        return at + 1;
-      case kSpace:
-        if (arrowAt(text, at)) return kEnded;
-        *out++ = ',';
-        *out++ = ' ';
-        return at + 1;
-      case kOperator: return copyPlain(text, at, out);
-      case kSpecial: break;
+  // The next arrow the scan can stop at. It is searched again only when an
+  // escape swallows a part of it.
+  std::size_t arrow = std::min(arrowFrom(text, pos), text.size());
+  while (pos < text.size()) {
+    std::size_t stop = std::min(text.size(), pos + kPiece);
+    // Room for two bytes a character, and for the few a closer look takes
+    // past `stop`.
+    char* out = sink.claim(2 * (stop - pos) + 8);
+    bool call = false;
+    while (pos < stop && !call) {
+      if (pos > arrow) arrow = std::min(arrowFrom(text, pos), text.size());
+      if (pos == arrow) pos = kEnded;
+      std::size_t end = std::min(stop, arrow);
+      if (pos < end) pos = plainRun(text, pos, end, out);
+      if (pos < end) pos = closerLook(line, pos, out, reports, call);
     }
-    if (ch == 'F' && charAt(text, at + 1) == '_') {
-      call = at;
-      return kEnded;
-    }
-    return ch == '@' ? escapeInValue(line, at, out, reports) : copyPlain(text, at, out);
-  });
-  if (call != kEnded) callExpression(text, call, sink);
+    sink.release(out);
+    if (call) return callExpression(text, pos, sink);
+  }
 }
 
 // Appends the target, which starts at `start`: the rest of the line, less the

@@ -10,6 +10,15 @@ void reportEscape(Line line, std::size_t pos, Reports& reports) {
   reports.report({ReportKind::unknownEscape, line.number, pos + 1, letter});
 }
 
+// In arguments a space separates, and braces write array indexing.
+constexpr Expansions kArguments = [] {
+  Expansions table = kPlain;
+  becomes(table, ' ', ",");
+  becomes(table, '{', "[");
+  becomes(table, '}', "]");
+  return table;
+}();
+
 void callStatement(Line line, Sink& sink, Reports& reports) {
   std::string_view text = line.text;
   std::size_t space = std::min(text.find(' ', 2), text.size());
@@ -20,25 +29,17 @@ void callStatement(Line line, Sink& sink, Reports& reports) {
   // The space that ends the name is passed over; every later one separates
   // two arguments. No character gives more than one.
   scanInPieces(sink, space + 1, text.size(), 1, [&](std::size_t pos, char*& out) {
-    char ch = text[pos];
-    if (ch == ' ') {
-      *out++ = ',';
-    } else if (ch == '@') {
-      char letter = charAt(text, pos + 1);
-      if (escaped(letter) != '\0') {
-        *out++ = escaped(letter);
-      } else {
-        reportEscape(line, pos, reports);
-      }
-      return pos + 2;
-    } else if (ch == '{') {
-      *out++ = '[';
-    } else if (ch == '}') {
-      *out++ = ']';
-    } else if (!isDropped(ch)) {
-      *out++ = ch;
+    if (text[pos] != '@') {
+      expand(kArguments, text[pos], out);
+      return pos + 1;
     }
-    return pos + 1;
+    char letter = charAt(text, pos + 1);
+    if (escaped(letter) != '\0') {
+      *out++ = escaped(letter);
+    } else {
+      reportEscape(line, pos, reports);
+    }
+    return pos + 2;
   });
   sink.append(");\n");
 }

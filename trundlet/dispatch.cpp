@@ -29,7 +29,7 @@ constexpr Keyword kKeywords[] = {
 // Appends `line` from `start` on, dropping only the characters of code 0 and 20.
 void appendPlainCopy(std::string_view line, std::size_t start, Sink& sink) {
   scanInPieces(sink, start, line.size(), 1, [line](std::size_t pos, char*& out) {
-    if (!isDropped(line[pos])) *out++ = line[pos];
+    expand(kPlain, line[pos], out);
     return pos + 1;
   });
 }
@@ -37,8 +37,8 @@ void appendPlainCopy(std::string_view line, std::size_t start, Sink& sink) {
 // Appends the rewritten condition of `line` from `start` on.
 void appendCondition(std::string_view line, std::size_t start, Sink& sink) {
   scanInPieces(sink, start, line.size(), 2, [line](std::size_t pos, char*& out) {
-    doubleOperator(line, pos, out);
-    if (!isDropped(line[pos])) *out++ = line[pos];
+    expand(kDoubled, line[pos], out);
+    out -= afterBang(line, pos);
     return pos + 1;
   });
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "report.h"
 #include "sink.h"
@@ -29,12 +32,52 @@ void reportEscape(Line line, std::size_t pos, Reports& reports);
 // declaration when it begins with "[", otherwise an assignment (assignment.cpp).
 void assignment(Line line, std::size_t target, Sink& out, Reports& reports);
 
-// Writes the second "|", "&" or "=" (not after "!") that the character at
-// `pos` gets in conditions and values; nothing for any other character.
-inline void doubleOperator(std::string_view line, std::size_t pos, char*& out) {
-  char ch = line[pos];
-  if (ch == '|' || ch == '&') *out++ = ch;
-  if (ch == '=' && charBefore(line, pos) != '!') *out++ = '=';
+// What a character becomes in a scan: up to two bytes. Tables of them let
+// the scans write most characters without a branch of their own.
+struct Expansion {
+  char bytes[2];
+  std::uint8_t size;
+  std::uint8_t unused;  // four bytes, which the scans index fastest
+};
+using Expansions = std::array<Expansion, 256>;
+
+// Sets `ch` to become `bytes` in `table`.
+constexpr void becomes(Expansions& table, char ch, std::string_view bytes) {
+  Expansion& expansion = table[static_cast<unsigned char>(ch)];
+  expansion.size = static_cast<std::uint8_t>(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) expansion.bytes[i] = bytes[i];
+}
+
+// Every character stands for itself, but codes 0 and 20 give nothing.
+constexpr Expansions kPlain = [] {
+  Expansions table{};
+  for (int ch = 0; ch < 256; ++ch) table[ch] = {{static_cast<char>(ch), '\0'}, 1, 0};
+  becomes(table, '\0', "");
+  becomes(table, '\x14', "");
+  return table;
+}();
+
+// As kPlain, with "|", "&" and "=" doubled, as in conditions and values.
+constexpr Expansions kDoubled = [] {
+  Expansions table = kPlain;
+  becomes(table, '|', "||");
+  becomes(table, '&', "&&");
+  becomes(table, '=', "==");
+  return table;
+}();
+
+// Writes what `ch` becomes in `table`. Both bytes are always written, so
+// there must be room for two.
+inline void expand(const Expansions& table, char ch, char*& out) {
+  const Expansion& expansion = table[static_cast<unsigned char>(ch)];
+  std::memcpy(out, expansion.bytes, 2);
+  out += expansion.size;
+}
+
+// 1 when the character at `pos` is an "=" after a "!", which is not doubled.
+inline std::size_t afterBang(std::string_view line, std::size_t pos) {
+  std::size_t before = pos - (pos != 0);
+  return (line[pos] == '=') & (pos != 0) & (line[before] == '!');
 }
 
 // The scans write through a plain pointer into room claimed from the sink,
@@ -49,8 +92,9 @@ std::size_t scanInPieces(Sink& sink, std::size_t pos, std::size_t end, std::size
                          Step step) {
   while (pos < end) {
     std::size_t stop = std::min(end, pos + kPiece);
-    // A step may take a character or two past `stop`: room for them too.
-    char* out = sink.claim(most * (stop - pos + 2));
+    // A step may take a character or two past `stop`, and writes two bytes
+    // even where it keeps one: room for them too.
+    char* out = sink.claim(most * (stop - pos + 2) + 2);
     while (pos < stop) pos = step(pos, out);
     sink.release(out);
   }

@@ -13,8 +13,8 @@ namespace {
 // Writes the pieces of one generated file, in order.
 class Writer : public Reports {
  public:
-  Writer(const Script& script, Sink& out, Display& display, const std::string* path)
-      : script_(script), out_(out), display_(display), path_(path ? quotedPath(*path) : "") {}
+  Writer(Sink& out, Display& display, const std::string* path)
+      : out_(out), display_(display), path_(path ? quotedPath(*path) : "") {}
 
   // The next `cppLines` C++ lines come from `line`. With directives on, one
   // is written unless the compiler's count of lines already gives `line`.
@@ -37,13 +37,14 @@ class Writer : public Reports {
   void fragment(const Line& line) {
     if (isComment(line.text)) return;
     from(line);
+    tabbed_ = line.tabbed;
     translateLine(line, out_, *this);
   }
 
   // The column of a line from which tabs were removed is not the file's.
   void report(const Report& report) override {
     Report shown = report;
-    if (script_.hadTab(report.line)) shown.column = 0;
+    if (tabbed_) shown.column = 0;
     ++reports_;
     display_.report(shown);
   }
@@ -51,11 +52,11 @@ class Writer : public Reports {
   std::size_t reports() const { return reports_; }
 
  private:
-  const Script& script_;
   Sink& out_;
   Display& display_;
   std::string path_;
   std::size_t presumed_ = 0;  // the script line of the next C++ line; 0 when unknown
+  bool tabbed_ = false;       // whether the line being translated lost tabs
   std::size_t reports_ = 0;
 };
 
@@ -103,7 +104,7 @@ void appendFunctionHead(std::string_view header, Sink& out) {
 
 std::size_t writeProgram(const Script& script, Sink& out, Display& display,
                          const std::string* directivePath) {
-  Writer writer(script, out, display, directivePath);
+  Writer writer(out, display, directivePath);
   out.append(prelude());
   if (out.failed()) return 0;
   display.step(Step::functions);

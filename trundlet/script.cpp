@@ -17,12 +17,23 @@ const char* find(const char* from, const char* end, char ch) {
   return hit ? static_cast<const char*>(hit) : end;
 }
 
-// Moves [from, to) down to `out`, which is never after `from`; returns the
-// end of the moved bytes. Nothing moves until the first tab is removed.
-char* moveDown(char* out, const char* from, const char* to) {
-  auto size = static_cast<std::size_t>(to - from);
-  if (out != from) std::memmove(out, from, size);
-  return out + size;
+// Removes the tabs of the line [begin, feed), the first of them after its
+// leading ones at `tab`. Returns where the line now starts.
+char* removeTabs(char* begin, char* start, char* tab, char* feed) {
+  // The line closes up towards its start, a run between tabs at a time...
+  char* out = tab;
+  for (char* in = tab + 1; in < feed;) {
+    char* next = const_cast<char*>(find(in, feed, '\t'));
+    std::memmove(out, in, static_cast<std::size_t>(next - in));
+    out += next - in;
+    in = next + 1;
+  }
+  // ...then moves to its line feed, and tabs fill the place it leaves.
+  auto size = static_cast<std::size_t>(out - start);
+  char* moved = feed - size;
+  std::memmove(moved, start, size);
+  std::memset(begin, '\t', static_cast<std::size_t>(moved - begin));
+  return moved;
 }
 
 }  // namespace
@@ -62,25 +73,22 @@ void Script::assign(std::string_view bytes) {
 
 void Script::split(Display& display) {
   if (size_ > 0 && bytes_[size_ - 1] != '\n') bytes_[size_++] = '\n';
-  char* out = bytes_.get();
-  const char* in = out;
-  const char* end = out + size_;
+  char* in = bytes_.get();
+  char* end = in + size_;
   const char* tab = find(in, end, '\t');
-  tabbed_.clear();
   for (lines_ = 0; in < end; ++lines_) {
-    const char* feed = find(in, end, '\n');
-    char* start = out;
-    if (lines_ % 64 == 0) tabbed_.push_back(0);
-    if (tab < feed) tabbed_.back() |= std::uint64_t{1} << (lines_ % 64);
-    for (; tab < feed; tab = find(in, end, '\t')) {
-      out = moveDown(out, in, tab);
-      in = tab + 1;
+    char* feed = const_cast<char*>(find(in, end, '\n'));
+    char* start = in;
+    if (tab < feed) {
+      // Leading tabs, the usual indentation, are left where they are.
+      while (*start == '\t') ++start;
+      tab = find(start, end, '\t');
+      if (tab < feed) start = removeTabs(in, start, const_cast<char*>(tab), feed);
+      if (tab < feed) tab = find(feed, end, '\t');
     }
-    out = moveDown(out, in, feed + 1);
+    display.echo(std::string_view(start, static_cast<std::size_t>(feed + 1 - start)));
     in = feed + 1;
-    display.echo(std::string_view(start, static_cast<std::size_t>(out - start)));
   }
-  size_ = static_cast<std::size_t>(out - bytes_.get());
 }
 
 }  // namespace trundlet

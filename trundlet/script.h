@@ -1,14 +1,17 @@
 // A script read whole into one buffer. Its tabs are removed in place as its
 // lines are shown, and its lines are then walked as views of the buffer,
 // each with its number, so that no line is ever copied.
+//
+// A line loses its tabs within its own bytes: what is left moves to the end,
+// next to its line feed, and tabs fill the place it leaves, where a line
+// cannot have any. So no other line moves, and a line indented with tabs
+// does not move at all.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "display.h"
 #include "text.h"
@@ -22,11 +25,13 @@ class LineCursor {
   // Moves to the next line; false after the last.
   bool next(Line& line) {
     if (at_ == end_) return false;
-    // Every line of a split script ends in a line feed.
-    const void* feed = std::memchr(at_, '\n', static_cast<std::size_t>(end_ - at_));
-    line.text = std::string_view(at_, static_cast<std::size_t>(static_cast<const char*>(feed) - at_));
+    const char* start = at_;
+    while (*start == '\t') ++start;  // where removed tabs were; every line ends in a line feed
+    const void* feed = std::memchr(start, '\n', static_cast<std::size_t>(end_ - start));
+    line.text = std::string_view(start, static_cast<std::size_t>(static_cast<const char*>(feed) - start));
     line.number = ++number_;
-    at_ += line.text.size() + 1;
+    line.tabbed = start != at_;
+    at_ = static_cast<const char*>(feed) + 1;
     return true;
   }
 
@@ -48,10 +53,6 @@ class Script {
   void split(Display& display);
 
   std::size_t lineCount() const { return lines_; }
-  // True when line `number` (from 1) held a tab before the tabs were removed.
-  bool hadTab(std::size_t number) const {
-    return (tabbed_[(number - 1) / 64] >> ((number - 1) % 64)) & 1;
-  }
   LineCursor lines() const { return LineCursor(bytes_.get(), bytes_.get() + size_); }
 
  private:
@@ -62,7 +63,6 @@ class Script {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   std::size_t lines_ = 0;
-  std::vector<std::uint64_t> tabbed_;  // a bit for each line
 };
 
 }  // namespace trundlet

@@ -11,10 +11,12 @@
 
 namespace trundlet {
 
-// One script line and its number in the file, counted from 1.
+// One script line, its number in the file counted from 1, and whether tabs
+// were removed from it (its positions are then not the file's columns).
 struct Line {
   std::string_view text;
   std::size_t number = 1;
+  bool tabbed = false;
 };
 
 // Returns the character at `pos`, or code 0 at or past the end of `line`.
@@ -42,19 +44,26 @@ inline bool isComment(std::string_view line) { return charAt(line, 0) == '$'; }
 // least one more character, or npos when there is none.
 std::size_t findFollowed(std::string_view text, std::string_view pattern);
 
-// findFollowed for the arrow, which every line is searched for: it looks for
-// the "-", far rarer in a line than the spaces, and checks around it.
-inline std::size_t findArrow(std::string_view line) {
-  // A "-" at `at` is the arrow's when `at` - 1 is a space and two more
-  // characters and one after them follow it.
+// Where the first arrow " -> " at or after `from` begins, or npos. Every
+// line is searched for it, so it looks for the "-", far rarer in a line than
+// the spaces, and checks around it.
+inline std::size_t arrowFrom(std::string_view line, std::size_t from) {
   const char* data = line.data();
-  for (std::size_t at = 1; at + 3 < line.size(); ++at) {
-    const void* hit = std::memchr(data + at, '-', line.size() - 3 - at);
+  for (std::size_t at = from + 1; at + 2 < line.size(); ++at) {
+    const void* hit = std::memchr(data + at, '-', line.size() - 2 - at);
     if (hit == nullptr) break;
     at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-    if (data[at - 1] == ' ' && data[at + 1] == '>' && data[at + 2] == ' ') return at + 3;
+    if (data[at - 1] == ' ' && data[at + 1] == '>' && data[at + 2] == ' ') return at - 1;
   }
   return std::string_view::npos;
+}
+
+// findFollowed for the arrow: the first arrow decides, and one that ends the
+// line is followed by nothing.
+inline std::size_t findArrow(std::string_view line) {
+  std::size_t start = arrowFrom(line, 0);
+  return start != std::string_view::npos && start + 4 < line.size() ? start + 4
+                                                                     : std::string_view::npos;
 }
 
 }  // namespace trundlet

@@ -262,6 +262,9 @@ TEST(CreateLine, EscapesInValues) {
       {"[string]\"x@qy\" -> s", "string s=\"xy\";\n", unknownEscape("q")},
       {"x@!=b -> c", "c=x=b;\n", unknownEscape("!")},
       {"x@A=b -> c", "c=x@==b;\n", ""},
+      // The character after the letter is a "!": the "=" after it is not doubled.
+      {"x@A!=b -> c", "c=x@!=b;\n", ""},
+      {"x@_!==b -> c", "c=x !===b;\n", ""},
   });
 }
 

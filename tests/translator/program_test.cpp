@@ -90,23 +90,33 @@ TEST(ScriptLines, SplitIntoLines) {
   }
 }
 
-// Lines are numbered from 1 in the file, and the script remembers which of
-// them held a tab.
+// Lines are numbered from 1 in the file, and each says whether it held a tab.
 TEST(ScriptLines, NumbersAndTabs) {
   trundlet::Script script;
-  script.assign("a\n\tb\n\nc\td\ne");
-  trundlet::SilentConsole silent;
-  trundlet::ConsoleDisplay display(silent, silent);
+  script.assign("a\n\tb\n\nc\td\n\t\t\ne\tf\tg\t\nh");
+  std::ostringstream console;
+  trundlet::StreamConsole stream(console);
+  trundlet::ConsoleDisplay display(stream, stream);
   script.split(display);
-  ASSERT_EQ(script.lineCount(), 5u);
-  std::vector<std::pair<std::string, std::size_t>> seen;
+  EXPECT_EQ(console.str(), "a\nb\n\ncd\n\nefg\nh\n");
+  ASSERT_EQ(script.lineCount(), 7u);
+  struct Seen {
+    std::string text;
+    std::size_t number;
+    bool tabbed;
+    bool operator==(const Seen& other) const {
+      return text == other.text && number == other.number && tabbed == other.tabbed;
+    }
+  };
+  std::vector<Seen> seen;
   trundlet::LineCursor cursor = script.lines();
-  for (trundlet::Line line; cursor.next(line);) seen.emplace_back(line.text, line.number);
-  const std::vector<std::pair<std::string, std::size_t>> expected = {
-      {"a", 1}, {"b", 2}, {"", 3}, {"cd", 4}, {"e", 5}};
-  EXPECT_EQ(seen, expected);
-  const bool tabs[] = {false, true, false, true, false};
-  for (std::size_t n = 1; n <= 5; ++n) EXPECT_EQ(script.hadTab(n), tabs[n - 1]) << "line " << n;
+  for (trundlet::Line line; cursor.next(line);) {
+    seen.push_back({std::string(line.text), line.number, line.tabbed});
+  }
+  const std::vector<Seen> expected = {{"a", 1, false},  {"b", 2, true},   {"", 3, false},
+                                      {"cd", 4, true},  {"", 5, true},    {"efg", 6, true},
+                                      {"h", 7, false}};
+  EXPECT_TRUE(seen == expected);
 }
 
 // The whole file in memory: the prelude, each block, then main; lines that
