@@ -3,6 +3,8 @@
 // file", ends with its failure status, leaves the earlier output as it was
 // and no temporary file behind.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -179,6 +181,49 @@ TEST_F(OutputFaults, EveryOtherFailingStepLeavesTheEarlierOutput) {
     expectNothingChanged(translate(scratch_, scratch_ / "out.cpp", failingStep(step)), scratch_,
                          normal_);
   }
+}
+
+// A folder where no temporary file can be made (the file calls say so): the
+// output is written in place, and when that fails it is left empty and dated
+// 1970, older than any script, so that no build takes it for a result.
+TEST_F(OutputFaults, NoTemporaryFileMeansInPlace) {
+  trundlet::FileCalls calls;
+  calls.open = [](const char* path, int flags, mode_t mode) {
+    if (flags & O_EXCL) {
+      errno = EACCES;
+      return -1;
+    }
+    return ::open(path, flags, mode);
+  };
+  ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
+  struct stat before, after;
+  ASSERT_EQ(::stat((scratch_ / "out.cpp").c_str(), &before), 0);
+  EXPECT_EQ(translate(scratch_, scratch_ / "out.cpp", calls).status, Status::ok);
+  ASSERT_EQ(::stat((scratch_ / "out.cpp").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "not written in place";
+  EXPECT_TRUE(testing_support::readFile(scratch_ / "out.cpp") == expected_);
+
+  std::size_t writes = 0;
+  calls.write = [&writes](int fd, const void* data, std::size_t size) -> std::ptrdiff_t {
+    if (++writes == 3) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return ::write(fd, data, std::min(size, kShortWrite));
+  };
+  Outcome run = translate(scratch_, scratch_ / "out.cpp", calls);
+  EXPECT_EQ(run.status, Status::unwritable);
+  EXPECT_TRUE(cutShort(run.console, normal_));
+  ASSERT_EQ(::stat((scratch_ / "out.cpp").c_str(), &after), 0);
+  EXPECT_EQ(after.st_size, 0);
+  EXPECT_EQ(after.st_mtime, 0);
+  EXPECT_EQ(scratch_.names(), (std::vector<std::string>{"out.cpp", "script.trd"}));
+
+  // Where the output does not exist, there is nothing to write in place.
+  ASSERT_EQ(::unlink((scratch_ / "out.cpp").c_str()), 0);
+  calls.write = {};
+  EXPECT_EQ(translate(scratch_, scratch_ / "out.cpp", calls).status, Status::unwritable);
+  EXPECT_EQ(scratch_.names(), std::vector<std::string>{"script.trd"});
 }
 
 // A sink that takes 256 bytes at a time and fails its `failAt`-th hand-over.

@@ -75,6 +75,63 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
   return result;
 }
 
+RunningChild startChild(const std::vector<std::string>& argv, bool defaultSigpipe,
+                        const std::string& errors) {
+  RunningChild child;
+  int out[2];
+  if (pipe(out) != 0) return child;
+  child.pid = fork();
+  if (child.pid == 0) {
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    dup2(out[1], 1);
+    close(out[0]), close(out[1]), close(null);
+    if (!errors.empty()) {
+      int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, 2);
+      close(err);
+    }
+    if (defaultSigpipe) signal(SIGPIPE, SIG_DFL);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  child.out = out[0];
+  return child;
+}
+
+bool readUntil(RunningChild& child, const std::string& text) {
+  char buffer[65536];
+  while (child.seen.find(text) == std::string::npos) {
+    ssize_t got = child.out < 0 ? 0 : read(child.out, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    child.seen.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+void stopReading(RunningChild& child) {
+  if (child.out >= 0) close(child.out);
+  child.out = -1;
+}
+
+int finishChild(RunningChild& child) {
+  char buffer[65536];
+  for (ssize_t got; child.out >= 0 && (got = read(child.out, buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno != EINTR) break;
+    if (got > 0) child.seen.append(buffer, static_cast<std::size_t>(got));
+  }
+  stopReading(child);
+  int status = 0;
+  while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream bytes;

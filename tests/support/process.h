@@ -23,6 +23,31 @@ enum class Input {
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input = "",
                          Input mode = Input::closeAfter, const std::string& directory = "");
 
+// A child whose standard output the test reads while it runs; its standard
+// input is /dev/null and its standard error is the test's own.
+struct RunningChild {
+  int pid = -1;
+  int out = -1;        // the read end of its standard output, -1 once closed
+  std::string seen;    // what it has written so far
+};
+
+// Starts `argv`. With `defaultSigpipe` the child starts with SIGPIPE at its
+// default, whatever the test's own disposition is; otherwise it inherits it.
+// Its standard error goes to `errors` when that is not empty.
+RunningChild startChild(const std::vector<std::string>& argv, bool defaultSigpipe = true,
+                        const std::string& errors = "");
+
+// Reads the child's output until `text` has appeared in it; false when the
+// output ends first.
+bool readUntil(RunningChild& child, const std::string& text);
+
+// Closes the test's end of the child's output: its next write finds no reader.
+void stopReading(RunningChild& child);
+
+// Reads whatever output is left, waits for the child and returns its status
+// as runProcess does: the exit status, or 128 + the signal that ended it.
+int finishChild(RunningChild& child);
+
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string readFile(const std::string& path);
 
