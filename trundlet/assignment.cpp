@@ -39,12 +39,7 @@ void callExpression(std::string_view line, std::size_t pos, Sink& sink) {
 // ", ". The characters that need a closer look become nothing here: "F"
 // (perhaps a call), "@", "!" (an "=" after it is not doubled), and codes 0
 // and 20.
-constexpr Expansions kValue = [] {
-  Expansions table = kDoubled;
-  becomes(table, ' ', ", ");
-  for (char ch : {'F', '@', '!'}) becomes(table, ch, "");
-  return table;
-}();
+constexpr Expansions kValue = changed(kDoubled, {{' ', ", "}, {'F', ""}, {'@', ""}, {'!', ""}});
 
 constexpr std::size_t kEnded = std::string_view::npos;
 

@@ -11,13 +11,7 @@ void reportEscape(Line line, std::size_t pos, Reports& reports) {
 }
 
 // In arguments a space separates, and braces write array indexing.
-constexpr Expansions kArguments = [] {
-  Expansions table = kPlain;
-  becomes(table, ' ', ",");
-  becomes(table, '{', "[");
-  becomes(table, '}', "]");
-  return table;
-}();
+constexpr Expansions kArguments = changed(kPlain, {{' ', ","}, {'{', "["}, {'}', "]"}});
 
 void callStatement(Line line, Sink& sink, Reports& reports) {
   std::string_view text = line.text;

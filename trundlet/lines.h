@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "report.h"
 #include "sink.h"
@@ -41,30 +43,28 @@ struct Expansion {
 };
 using Expansions = std::array<Expansion, 256>;
 
-// Sets `ch` to become `bytes` in `table`.
-constexpr void becomes(Expansions& table, char ch, std::string_view bytes) {
-  Expansion& expansion = table[static_cast<unsigned char>(ch)];
-  expansion.size = static_cast<std::uint8_t>(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) expansion.bytes[i] = bytes[i];
+// `table` with each of `changes`: a character and what it becomes instead.
+constexpr Expansions changed(Expansions table,
+                             std::initializer_list<std::pair<char, std::string_view>> changes) {
+  for (const auto& [ch, bytes] : changes) {
+    Expansion& expansion = table[static_cast<unsigned char>(ch)];
+    expansion.size = static_cast<std::uint8_t>(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) expansion.bytes[i] = bytes[i];
+  }
+  return table;
 }
 
 // Every character stands for itself, but codes 0 and 20 give nothing.
-constexpr Expansions kPlain = [] {
-  Expansions table{};
-  for (int ch = 0; ch < 256; ++ch) table[ch] = {{static_cast<char>(ch), '\0'}, 1, 0};
-  becomes(table, '\0', "");
-  becomes(table, '\x14', "");
-  return table;
-}();
+constexpr Expansions kPlain = changed(
+    [] {
+      Expansions table{};
+      for (int ch = 0; ch < 256; ++ch) table[ch] = {{static_cast<char>(ch), '\0'}, 1, 0};
+      return table;
+    }(),
+    {{'\0', ""}, {'\x14', ""}});
 
 // As kPlain, with "|", "&" and "=" doubled, as in conditions and values.
-constexpr Expansions kDoubled = [] {
-  Expansions table = kPlain;
-  becomes(table, '|', "||");
-  becomes(table, '&', "&&");
-  becomes(table, '=', "==");
-  return table;
-}();
+constexpr Expansions kDoubled = changed(kPlain, {{'|', "||"}, {'&', "&&"}, {'=', "=="}});
 
 // Writes what `ch` becomes in `table`. Both bytes are always written, so
 // there must be room for two.
@@ -76,8 +76,10 @@ inline void expand(const Expansions& table, char ch, char*& out) {
 
 // 1 when the character at `pos` is an "=" after a "!", which is not doubled.
 inline std::size_t afterBang(std::string_view line, std::size_t pos) {
+  // Without a branch: these tests are made for every character of a condition.
   std::size_t before = pos - (pos != 0);
-  return (line[pos] == '=') & (pos != 0) & (line[before] == '!');
+  return static_cast<std::size_t>(line[pos] == '=') & static_cast<std::size_t>(pos != 0) &
+         static_cast<std::size_t>(line[before] == '!');
 }
 
 // The scans write through a plain pointer into room claimed from the sink,
