@@ -1,14 +1,13 @@
 // Assignments: "[type]value -> target" declares, "value -> target" assigns.
 #include <algorithm>
-#include <array>
 
 #include "lines.h"
 
 namespace trundlet {
 namespace {
 
-// True when the arrow " -> " begins at `pos`. Tested at every special
-// character of a value, so it compares in place.
+// True when the arrow " -> " begins at `pos`. A call expression tests it at
+// every character of its arguments, so it compares in place.
 bool arrowAt(std::string_view line, std::size_t pos) {
   return line[pos] == ' ' && pos + 4 <= line.size() && line[pos + 1] == '-' &&
          line[pos + 2] == '>' && line[pos + 3] == ' ';

@@ -36,10 +36,18 @@ void appendPlainCopy(std::string_view line, std::size_t start, Sink& sink) {
 
 // Appends the rewritten condition of `line` from `start` on.
 void appendCondition(std::string_view line, std::size_t start, Sink& sink) {
+  // The first character looks back at one that is not copied: for ELSE, the
+  // one at position 4.
+  if (charAt(line, start) == '=' && charBefore(line, start) == '!') {
+    sink.put('=');
+    ++start;
+  }
   scanInPieces(sink, start, line.size(), 2, [line](std::size_t pos, char*& out) {
     expand(kDoubled, line[pos], out);
-    out -= afterBang(line, pos);
-    return pos + 1;
+    if (line[pos] != '!' || charAt(line, pos + 1) != '=') return pos + 1;
+    // An "=" after a "!" is copied once.
+    *out++ = '=';
+    return pos + 2;
   });
 }
 
@@ -80,7 +88,9 @@ void translateLine(Line line, Sink& out, Reports& reports) {
 std::string createLine(std::string line, std::ostream& console) {
   StreamConsole stream(console);
   ConsoleDisplay display(stream, stream);
-  StringSink out;
+  // A fragment is seldom much longer than its line: room for that spares
+  // growing it on the way.
+  StringSink out(line.size() + line.size() / 2 + 32);
   translateLine({line, 1}, out, display);
   return out.take();
 }

@@ -75,6 +75,12 @@ class Sink {
 // A sink that collects everything in one string.
 class StringSink : public Sink {
  public:
+  // Room for `size` bytes to begin with.
+  explicit StringSink(std::size_t size = 0) {
+    text_.resize(size);
+    setWindow(text_.data(), 0, size);
+  }
+
   // Everything appended so far; the sink is empty afterwards.
   std::string take();
 
