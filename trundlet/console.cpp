@@ -1,6 +1,7 @@
 // Writing whole lines to a descriptor or a stream.
 #include "console.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <sys/uio.h>
@@ -52,6 +53,15 @@ void FdConsole::writeLine(std::string_view text) {
 
 void FdConsole::write(std::initializer_list<std::string_view> pieces) {
   if (!usable()) return;
+  // A short line is put together here: one write(2) costs less than writev.
+  char line[512];
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  if (size <= sizeof line) {
+    char* end = line;
+    for (std::string_view piece : pieces) end = std::copy(piece.begin(), piece.end(), end);
+    return writeLine(std::string_view(line, size));
+  }
   iovec iov[kMaxPieces];
   int count = 0;
   for (std::string_view piece : pieces) {
