@@ -213,6 +213,8 @@ TEST(LineDirectives, DebuggerBreaksOnAScriptLine) {
   auto gdb = runProcess({GDB, "-batch", "-nx", "-ex", "break count.trd:4", "-ex", "run", "-ex",
                          "print a", "-ex", "kill", "./count"},
                         "", testing_support::Input::closeAfter, dir.path());
+  // Some sandboxes let no process trace another.
+  if (gdb.err.find("ptrace") != std::string::npos) GTEST_SKIP() << "no tracing here: " << gdb.err;
   EXPECT_NE(gdb.out.find("Breakpoint 1 at"), std::string::npos) << gdb.out << gdb.err;
   EXPECT_NE(gdb.out.find("count.trd:4"), std::string::npos) << gdb.out << gdb.err;
   EXPECT_NE(gdb.out.find("$1 = 2"), std::string::npos) << gdb.out << gdb.err;
