@@ -17,8 +17,9 @@ const char* find(const char* from, const char* end, char ch) {
   return hit ? static_cast<const char*>(hit) : end;
 }
 
-// Removes the tabs of the line [begin, feed), the first of them after its
-// leading ones at `tab`. Returns where the line now starts.
+// Removes the tabs of the line [begin, feed), whose text starts at `start`,
+// past its leading tabs, and has a tab at `tab` too. Returns where the line
+// now starts.
 char* removeTabs(char* begin, char* start, char* tab, char* feed) {
   // The line closes up towards its start, a run between tabs at a time...
   char* out = tab;
