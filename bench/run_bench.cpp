@@ -111,9 +111,9 @@ void EmptyLines(benchmark::State& state) {
 
 WHOLE_RUN(MixedScript, 10'000, 60);
 WHOLE_RUN(MixedScript, 100'000, 16);
-WHOLE_RUN(MixedScript, 1'000'000, 8);
+WHOLE_RUN(MixedScript, 1'000'000, 20);  // the goals' script: more turns, a steadier median
 WHOLE_RUN(LongLine, 1 << 20, 60);
-WHOLE_RUN(LongLine, 16 << 20, 8);
+WHOLE_RUN(LongLine, 16 << 20, 20);
 // A million empty lines give the ten million their growth figure. These two
 // take two thirds of the whole set's time, so they run the fewest turns.
 WHOLE_RUN(EmptyLines, 1'000'000, 4);

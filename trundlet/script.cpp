@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,12 +40,30 @@ char* removeTabs(char* begin, char* start, char* tab, char* feed) {
   return moved;
 }
 
+// Room for `size` bytes of script. A large buffer asks for huge pages: much
+// of a long script's run goes to faulting in the pages it is read into.
+char* allocate(std::size_t size) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  void* bytes = nullptr;
+  if (size >= 2 * kHugePage) {
+    std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    bytes = std::aligned_alloc(kHugePage, rounded);
+#ifdef MADV_HUGEPAGE
+    if (bytes != nullptr) ::madvise(bytes, rounded, MADV_HUGEPAGE);
+#endif
+  } else {
+    bytes = std::malloc(size);
+  }
+  if (bytes == nullptr) throw std::bad_alloc();  // as new would: the run reports it
+  return static_cast<char*>(bytes);
+}
+
 }  // namespace
 
 void Script::reserve(std::size_t more) {
   if (capacity_ - size_ >= more) return;
   std::size_t capacity = std::max(size_ + more, 2 * capacity_);
-  std::unique_ptr<char[]> bytes(new char[capacity]);
+  std::unique_ptr<char, Free> bytes(allocate(capacity));
   if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
   bytes_ = std::move(bytes);
   capacity_ = capacity;
@@ -73,7 +94,7 @@ void Script::assign(std::string_view bytes) {
 }
 
 void Script::split(Display& display) {
-  if (size_ > 0 && bytes_[size_ - 1] != '\n') bytes_[size_++] = '\n';
+  if (size_ > 0 && bytes_.get()[size_ - 1] != '\n') bytes_.get()[size_++] = '\n';
   char* in = bytes_.get();
   char* end = in + size_;
   const char* tab = find(in, end, '\t');
