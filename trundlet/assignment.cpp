@@ -131,13 +131,13 @@ void valueScan(Line line, std::size_t pos, Sink& sink, Reports& reports) {
 }
 
 // Appends the target, which starts at `start`: the rest of the line, less the
-// characters of code 0, in runs between them.
-void appendTarget(std::string_view line, std::size_t start, Sink& out) {
-  while (start < line.size()) {
-    std::size_t end = std::min(line.find('\0', start), line.size());
-    out.append(line.substr(start, end - start));
-    start = end + 1;
-  }
+// characters of code 0.
+void appendTarget(std::string_view line, std::size_t start, Sink& sink) {
+  scanInPieces(sink, start, line.size(), 1, [line](std::size_t pos, char*& out) {
+    *out = line[pos];
+    out += line[pos] != '\0';
+    return pos + 1;
+  });
 }
 
 void typedAssignment(Line line, std::size_t target, Sink& out, Reports& reports) {
