@@ -29,9 +29,6 @@ inline char charBefore(std::string_view line, std::size_t pos) {
   return pos == 0 ? '\0' : charAt(line, pos - 1);
 }
 
-// True for the characters of code 0 and 20, which the scans drop.
-inline bool isDropped(char ch) { return ch == '\0' || ch == '\x14'; }
-
 // True when `line` is at least as long as `prefix` and starts with it.
 inline bool beginsWith(std::string_view line, std::string_view prefix) {
   return line.substr(0, prefix.size()) == prefix;
