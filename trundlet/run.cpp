@@ -36,7 +36,8 @@ Status failed(Display& display, Failure failure) {
   return failure.status;
 }
 
-// Writes the program for `script` into `path`; false when any step fails.
+// Writes the program for `script` to `outputPath`; a failed step leaves the
+// earlier output as it was.
 Status writeOutput(const Script& script, const std::string& scriptPath,
                    const std::string& outputPath, Display& display, const Options& options,
                    const FileCalls& calls) {
