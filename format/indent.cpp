@@ -52,14 +52,19 @@ std::size_t step(LineKind kind, std::size_t base, std::size_t& depth) {
   }
 }
 
-// Nothing but tabs before the line's end, which may hold a carriage return.
+// Nothing after the tabs but the line's end, which may hold a carriage return.
 bool blank(std::string_view rest) {
-  return rest.empty() || rest == "\n" || rest == "\r" || rest == "\r\n";
+  return rest == "\n" || rest == "\r" || rest == "\r\n";
 }
 
 void appendIndented(std::string& out, std::string_view line, std::size_t depth) {
   std::size_t tabs = line.find_first_not_of('\t');
-  std::string_view rest = line.substr(tabs == std::string_view::npos ? line.size() : tabs);
+  // A last line of tabs alone, without a line feed, would vanish without them.
+  if (tabs == std::string_view::npos) {
+    out.append(line);
+    return;
+  }
+  std::string_view rest = line.substr(tabs);
   if (!blank(rest)) out.append(depth, '\t');
   out.append(rest);
 }

@@ -21,8 +21,9 @@ std::vector<std::size_t> depths(std::string_view bytes);
 
 // `bytes` with the leading tabs of lines `first` to `last` (counted from 1,
 // both included) replaced by their depth in tabs. A line that holds nothing
-// but tabs (and the carriage return of its line end) loses its tabs. Every
-// other byte, leading spaces and carriage returns included, stays as it is.
+// but tabs before its line end (a carriage return and a line feed, or either)
+// loses its tabs; a last line of tabs alone keeps them, as it would vanish
+// without them. Every other byte, leading spaces included, stays as it is.
 std::string reindent(std::string_view bytes, std::size_t first = 1,
                      std::size_t last = SIZE_MAX);
 
