@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,25 @@ int fill(int fd, std::string_view bytes, const struct stat& like) {
   if (::fchmod(fd, like.st_mode & 07777) != 0) return errno;
   return ::fsync(fd) != 0 ? errno : 0;
 }
+
+// Holds back the signals that end a run while a temporary file exists: one
+// that comes meanwhile ends the run once the file is renamed or removed, so
+// that no temporary file is left beside the script.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 }  // namespace
 
@@ -84,6 +104,7 @@ std::string replaceFile(const std::string& path, std::string_view bytes) {
   if (::stat(target.c_str(), &like) != 0) return std::strerror(errno);
   if (!S_ISREG(like.st_mode)) return "not a regular file";
   std::string temporary = folderOf(target) + "/.trundlet-format-XXXXXX";
+  SignalsHeld held;
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
   int error = fill(fd, bytes, like);
