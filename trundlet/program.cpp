@@ -37,16 +37,12 @@ class Writer : public Reports {
   void fragment(const Line& line) {
     if (isComment(line.text)) return;
     from(line);
-    tabbed_ = line.tabbed;
     translateLine(line, out_, *this);
   }
 
-  // The column of a line from which tabs were removed is not the file's.
   void report(const Report& report) override {
-    Report shown = report;
-    if (tabbed_) shown.column = 0;
     ++reports_;
-    display_.report(shown);
+    display_.report(report);
   }
 
   std::size_t reports() const { return reports_; }
@@ -56,7 +52,6 @@ class Writer : public Reports {
   Display& display_;
   std::string path_;
   std::size_t presumed_ = 0;  // the script line of the next C++ line; 0 when unknown
-  bool tabbed_ = false;       // whether the line being translated lost tabs
   std::size_t reports_ = 0;
 };
 
