@@ -2,7 +2,6 @@
 // re-indented text.
 #include "indent.h"
 
-#include "outline_stand_in.h"
 #include "trundlet.h"
 
 namespace trundlet_format {
