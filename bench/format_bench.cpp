@@ -23,14 +23,14 @@ std::string mixedScript(std::size_t lines) {
 void Reindent(benchmark::State& state) {
   const std::string script = mixedScript(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(trundlet_format::reindent(script));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * script.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(script.size()));
 }
 
 // The translation of the same bytes, for scale.
 void TranslateBytes(benchmark::State& state) {
   const std::string script = mixedScript(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(trundlet::translateBytes(script));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * script.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(script.size()));
 }
 
 }  // namespace

@@ -2,12 +2,19 @@
 // re-indented text.
 #include "indent.h"
 
+#include <algorithm>
+
 #include "trundlet.h"
 
 namespace trundlet_format {
 namespace {
 
 using trundlet::LineKind;
+
+// The most tabs a line is given. A script whose blocks are never closed
+// goes deeper with every line, and its text would grow with the square of
+// its length; no script meant to be read nests this deep.
+constexpr std::size_t kDeepest = 64;
 
 // Where a line stands: at level 0 between blocks, as the header line that
 // starts a body, or inside a body or the main section, where blocks nest.
@@ -64,7 +71,7 @@ void appendIndented(std::string& out, std::string_view line, std::size_t depth) 
     return;
   }
   std::string_view rest = line.substr(tabs);
-  if (!blank(rest)) out.append(depth, '\t');
+  if (!blank(rest)) out.append(std::min(depth, kDeepest), '\t');
   out.append(rest);
 }
 

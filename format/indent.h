@@ -20,7 +20,8 @@ namespace trundlet_format {
 std::vector<std::size_t> depths(std::string_view bytes);
 
 // `bytes` with the leading tabs of lines `first` to `last` (counted from 1,
-// both included) replaced by their depth in tabs. A line that holds nothing
+// both included) replaced by their depth in tabs (at most 64, so that a
+// script whose blocks are never closed does not grow without bound). A line that holds nothing
 // but tabs before its line end (a carriage return and a line feed, or either)
 // loses its tabs; a last line of tabs alone keeps them, as it would vanish
 // without them. Every other byte, leading spaces included, stays as it is.

@@ -109,6 +109,19 @@ TEST(Reindent, TheFuzzSeedsKeepTheProperty) {
   }
 }
 
+// Blocks that are never closed: the text grows by a bounded number of tabs
+// a line, not with the depth, and still translates as before.
+TEST(Reindent, ADepthBeyondTheDeepestGetsTheDeepestTabs) {
+  std::string script = "ENTRY\n";
+  for (int i = 0; i < 5000; ++i) script += "IF a\n";
+  script += "F_X\n";
+  const std::string formatted = reindent(script);
+  EXPECT_EQ(depths(script).back(), 5000u);
+  EXPECT_EQ(formatted.substr(formatted.size() - 68), std::string(64, '\t') + "F_X\n");
+  EXPECT_LE(formatted.size(), script.size() + 64 * 5001);
+  EXPECT_EQ(trundlet_fuzz::brokenFormatProperty(script), "");
+}
+
 // Only the lines asked for change; the others keep their tabs.
 TEST(Reindent, OnlyTheLinesOfTheRangeChange) {
   const std::string script = "ENTRY\n\t\tWHILE a\nIF b\nF_X\n\t\t\tENDIF\nENDWHILE\n";
