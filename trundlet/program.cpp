@@ -46,16 +46,12 @@ class Writer : public Reports, private LineBreakHook {
   void fragment(const Line& line) {
     if (isComment(line.text)) return;
     from(line);
-    tabbed_ = line.tabbed;
     translateLine(line, out_, *this);
   }
 
-  // The column of a line from which tabs were removed is not the file's.
   void report(const Report& report) override {
-    Report shown = report;
-    if (tabbed_) shown.column = 0;
     ++reports_;
-    display_.report(shown);
+    display_.report(report);
   }
 
   std::size_t reports() const { return reports_; }
@@ -87,7 +83,6 @@ class Writer : public Reports, private LineBreakHook {
   std::size_t last_;
   std::size_t current_ = 0;   // the script line being written
   std::size_t presumed_ = 0;  // the compiler's line for the next C++ line; 0 when unknown
-  bool tabbed_ = false;       // whether the line being translated lost tabs
   std::size_t reports_ = 0;
 };
 
