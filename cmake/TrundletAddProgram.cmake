@@ -27,7 +27,7 @@
 #   INCLUDES <header>...
 #                       headers the generated file sees before its first line,
 #                       in this order, through the compiler's forced include
-#                       (-include, /FI); relative paths are taken from the
+#                       (-include); relative paths are taken from the
 #                       current source directory. This is how a script calls
 #                       functions of SOURCES: with a header that declares
 #                       `std::string SHOUT(std::string)`, the script line
@@ -155,7 +155,7 @@ endfunction()
 function(_trundlet_generated_flags source)
   # Read where this file is, so that a caller in any directory gets them.
   include("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/TrundletGeneratedFlags.cmake")
-  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     # Source options come after the target's and the project's, so that a
     # -Wall given there cannot bring the warning back.
     set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS ${TRUNDLET_GENERATED_CXX_FLAGS})
@@ -266,11 +266,7 @@ function(_trundlet_force_includes source)
   foreach(header IN LISTS ARGN)
     # Joined to its option, each stays one argument that option de-duplication
     # cannot merge with another header's.
-    if(MSVC OR CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
-      set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS "/FI${header}")
-    else()
-      set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS "-include${header}")
-    endif()
+    set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS "-include${header}")
   endforeach()
 endfunction()
 
