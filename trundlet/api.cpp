@@ -40,7 +40,8 @@ bool looksLikeScript(const std::string& path) {
       ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return false;
   }
-  const std::string_view start = preludeText().substr(0, preludeText().find('\n') + 1);
+  const std::string_view prelude = preludeText();
+  const std::string_view start = prelude.substr(0, prelude.find('\n') + 1);
   char head[64];
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   ssize_t got = fd < 0 ? -1 : ::read(fd, head, std::min(sizeof head, start.size()));
