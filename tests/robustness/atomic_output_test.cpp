@@ -381,6 +381,28 @@ TEST(Outputs, DescriptorsAreWrittenWhereTheyStand) {
   }
 }
 
+// A bind-mounted OUTPUT, which rename(2) cannot replace (EBUSY): the file
+// made beside it is copied into it, so the file mounted there gets the
+// output. The mount lives in a mount namespace of the run's own, which ends
+// with it.
+TEST(Outputs, BindMountedOutputIsCopiedInto) {
+  if (runProcess({"/usr/bin/unshare", "--mount", "/bin/true"}).status != 0) {
+    GTEST_SKIP() << "no mount namespace here (needs root and unshare from util-linux)";
+  }
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_NL\n"));
+  const std::string complete = completeOutput(dir, "s.trd");
+  ASSERT_TRUE(writeFile(dir / "mounted.cpp", kEarlier));
+  ASSERT_TRUE(writeFile(dir / "out.cpp", kEarlier));
+  auto run = runProcess({"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+                         "mount --bind \"$1\" \"$2\" && exec \"$0\" --quiet \"$3\" \"$2\"",
+                         TRUNDLET_EXE, dir / "mounted.cpp", dir / "out.cpp", dir / "s.trd"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(dir / "mounted.cpp"), complete);
+  EXPECT_EQ(readFile(dir / "out.cpp"), kEarlier) << "the mount point itself, seen from outside";
+  EXPECT_EQ(othersIn(dir, {"s.trd", "mounted.cpp", "out.cpp"}), std::vector<std::string>{});
+}
+
 // A folder where no file can be made, with an OUTPUT in it that may be
 // written: the C++ is made elsewhere and copied into OUTPUT at the end. Run
 // as a user without privileges, so that the folder's bits count under root.
