@@ -1,5 +1,7 @@
 // trundlet [OPTION]... SCRIPT OUTPUT: translates a script into one C++ source file.
 #include <cerrno>
+#include <cstdlib>
+#include <exception>
 #include <new>
 
 #include <fcntl.h>
@@ -68,6 +70,25 @@ int run(int argc, char** argv, FdConsole& out, FdConsole& err) {
   return translate(command, out, err);
 }
 
+// Memory can run out so early that the runtime has no reserve left for an
+// exception either; throwing bad_alloc then ends in std::terminate without
+// unwinding. That is still running out of memory: undo what a signal would
+// undo and fail as any such run does. Any other exception that escapes is a
+// fault, and aborts as usual.
+[[noreturn]] void terminated() {
+  if (std::exception_ptr active = std::current_exception()) {
+    try {
+      std::rethrow_exception(active);
+    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      std::abort();
+    }
+  }
+  trundlet::cleanUpNow();
+  (void)!::write(STDERR_FILENO, trundlet::kOutOfMemory.data(), trundlet::kOutOfMemory.size());
+  ::_exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +97,7 @@ int main(int argc, char** argv) {
   if (holdPlace(STDOUT_FILENO)) out.markBroken(EBADF);
   if (holdPlace(STDERR_FILENO)) err.markBroken(EBADF);
   trundlet::installSignalCleanup();
+  std::set_terminate(terminated);
   // Memory may run out anywhere, reading the options included; by the time
   // the exception gets here, whatever the run had made is undone.
   try {

@@ -24,7 +24,7 @@ volatile std::sig_atomic_t gRemove = 0;  // 1 while gPath is to be removed
 volatile std::sig_atomic_t gEmpty = -1;  // the descriptor to empty, or -1
 struct sigaction gPrevious[kSignalCount];
 
-void cleanUp() {
+void cleanUp() noexcept {
   if (gRemove != 0) ::unlink(gPath);
   if (gEmpty >= 0) {
     const struct timespec epoch[2] = {{0, 0}, {0, 0}};
@@ -88,5 +88,7 @@ void nothingOnSignal() {
   gEmpty = -1;
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
+
+void cleanUpNow() { cleanUp(); }
 
 }  // namespace trundlet

@@ -25,4 +25,8 @@ void emptyOnSignal(int fd);
 // From now on such a signal has nothing to clean up.
 void nothingOnSignal();
 
+// Undoes now what such a signal would, for a process that must end at once
+// without unwinding. Async-signal-safe.
+void cleanUpNow();
+
 }  // namespace trundlet

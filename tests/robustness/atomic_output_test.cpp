@@ -248,9 +248,10 @@ TEST(Concurrency, OneCompleteOutputOfOneRun) {
 
 // Memory running out at each allocation a run makes, reading the options
 // included (the allocation is made to fail, whatever the machine needs to
-// start a program): one clear line last on standard error, status 1, the
-// earlier output as it was and no file left; or, past the last allocation,
-// the complete output.
+// start a program), and with the exception thrown or, as when memory is too
+// short even for that, std::terminate: one clear line last on standard
+// error, status 1, the earlier output as it was and no file left; or, past
+// the last allocation, the run as it is without a failure.
 TEST(Memory, OutOfMemoryAnywhereIsAFailureNotACrash) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "s.trd", "$ c\n[int]F_ID [int]a\nTOSS a\nbad\nENDDEF\nENTRY\n"
@@ -258,34 +259,40 @@ TEST(Memory, OutOfMemoryAnywhereIsAFailureNotACrash) {
   const std::vector<std::vector<std::string>> options = {
       {}, {"--quiet", "--line-directives"}, {"--strict", "--quiet"}};
   const std::string oom = "trundlet: error: out of memory\n";
-  for (const auto& option : options) {
-    std::vector<std::string> argv = {FAILING_NEW_EXE};
-    argv.insert(argv.end(), option.begin(), option.end());
-    argv.insert(argv.end(), {dir / "s.trd", dir / "out.cpp"});
-    SCOPED_TRACE(argv.size() == 3 ? "no options" : argv[1]);
-    ASSERT_TRUE(writeFile(dir / "out.cpp", kEarlier));
-    auto normal = runProcess(argv);
-    const std::string complete = readFile(dir / "out.cpp");
-    int failures = 0;
-    for (int n = 1; n < 10000; ++n) {
+  for (bool terminates : {false, true}) {
+    if (terminates) ::setenv("TRUNDLET_FAIL_ALLOCATION_TERMINATES", "1", 1);
+    for (const auto& option : options) {
+      std::vector<std::string> argv = {FAILING_NEW_EXE};
+      argv.insert(argv.end(), option.begin(), option.end());
+      argv.insert(argv.end(), {dir / "s.trd", dir / "out.cpp"});
+      SCOPED_TRACE(std::string(terminates ? "terminate, " : "bad_alloc, ") +
+                   (argv.size() == 3 ? "no options" : argv[1]));
       ASSERT_TRUE(writeFile(dir / "out.cpp", kEarlier));
-      ::setenv("TRUNDLET_FAIL_ALLOCATION", std::to_string(n).c_str(), 1);
-      auto run = runProcess(argv);
-      ::unsetenv("TRUNDLET_FAIL_ALLOCATION");
-      if (run.err.size() < oom.size() || run.err.compare(run.err.size() - oom.size(), oom.size(), oom) != 0) {
-        // Past the last allocation: the run as it is without a failure.
-        EXPECT_EQ(run.status, normal.status) << "allocation " << n;
-        EXPECT_EQ(run.err, normal.err) << "allocation " << n;
-        EXPECT_TRUE(readFile(dir / "out.cpp") == complete) << "allocation " << n;
-        break;
+      auto normal = runProcess(argv);
+      const std::string complete = readFile(dir / "out.cpp");
+      int failures = 0;
+      for (int n = 1; n < 10000; ++n) {
+        ASSERT_TRUE(writeFile(dir / "out.cpp", kEarlier));
+        ::setenv("TRUNDLET_FAIL_ALLOCATION", std::to_string(n).c_str(), 1);
+        auto run = runProcess(argv);
+        ::unsetenv("TRUNDLET_FAIL_ALLOCATION");
+        bool failed = run.err.size() >= oom.size() &&
+                      run.err.compare(run.err.size() - oom.size(), oom.size(), oom) == 0;
+        if (!failed) {
+          EXPECT_EQ(run.status, normal.status) << "allocation " << n;
+          EXPECT_EQ(run.err, normal.err) << "allocation " << n;
+          EXPECT_TRUE(readFile(dir / "out.cpp") == complete) << "allocation " << n;
+          break;
+        }
+        ++failures;
+        EXPECT_EQ(run.status, 1) << "allocation " << n;
+        EXPECT_EQ(readFile(dir / "out.cpp"), kEarlier) << "allocation " << n;
+        EXPECT_EQ(othersIn(dir, {"s.trd", "out.cpp"}), std::vector<std::string>{}) << n;
       }
-      ++failures;
-      EXPECT_EQ(run.status, 1) << "allocation " << n;
-      EXPECT_EQ(readFile(dir / "out.cpp"), kEarlier) << "allocation " << n;
-      EXPECT_EQ(othersIn(dir, {"s.trd", "out.cpp"}), std::vector<std::string>{}) << n;
+      EXPECT_GT(failures, 5) << "the allocations of a run were not reached";
     }
-    EXPECT_GT(failures, 5) << "the allocations of a run were not reached";
   }
+  ::unsetenv("TRUNDLET_FAIL_ALLOCATION_TERMINATES");
 }
 
 // OUTPUT through a link: the link stays and the file it leads to is replaced,
