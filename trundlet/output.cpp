@@ -49,48 +49,48 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::open(const std::string& path) {
-  if (int fd = descriptorNamed(path); fd >= 0) {
-    // Written where it stands: the shell's offset and append mode are kept.
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) return fail(EBADF);
-    fd_ = fd;
-    mode_ = Mode::descriptor;
-    return true;
-  }
-  struct stat st;
-  bool exists = ::stat(path.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return fail(errno);
-  // Devices and FIFOs are written as they are; a folder fails to open.
-  if (exists && !S_ISREG(st.st_mode)) {
-    int error = openAs(Mode::device, path);
-    return error == 0 || fail(error);
-  }
-  target_ = followLinks(path);
-  // A file that may not be written is not replaced either.
-  if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
-  removeStaleTemporaries(target_);
-  int error = openBeside(exists);
-  if (error == 0) {
-    // The new file keeps the owner of the one it replaces, where that is allowed.
-    if (exists) (void)::fchown(fd_, st.st_uid, st.st_gid);
-    if (exists) (void)::fchmod(fd_, st.st_mode & 07777);
-    return true;
-  }
-  if (exists && cannotMakeFile(error)) error = openElsewhere();
+  int fd = descriptorNamed(path);
+  int error = fd >= 0 ? useDescriptor(fd) : openPath(path);
   return error == 0 || fail(error);
 }
 
-int OutputFile::openBeside(bool exists) {
+int OutputFile::useDescriptor(int fd) {
+  // Written where it stands: the shell's offset and append mode are kept.
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) return EBADF;
+  fd_ = fd;
+  mode_ = Mode::descriptor;
+  return 0;
+}
+
+int OutputFile::openPath(const std::string& path) {
+  struct stat st;
+  bool exists = ::stat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return errno;
+  // Devices and FIFOs are written as they are; a folder fails to open.
+  if (exists && !S_ISREG(st.st_mode)) return openAs(Mode::device, path);
+  target_ = followLinks(path);
+  // A file that may not be written is not replaced either.
+  if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  removeStaleTemporaries(target_);
+  int error = openBeside(exists ? &st : nullptr);
+  return exists && cannotMakeFile(error) ? openElsewhere() : error;
+}
+
+int OutputFile::openBeside(const struct stat* replaced) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = temporaryName(target_, attempt);
     // Armed before the file exists, so that no moment leaves it behind.
     if (!removeOnSignal(temporary_.c_str())) return ENAMETOOLONG;
     int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     // A new file gets what the umask leaves of 0666, as any new file does; a
-    // replacement stays private until it has the mode of the file it replaces.
-    fd_ = callOpen(temporary_.c_str(), flags, exists ? 0600 : 0666);
+    // replacement stays private until it has the owner, where that is
+    // allowed, and the mode of the file it replaces.
+    fd_ = callOpen(temporary_.c_str(), flags, replaced ? 0600 : 0666);
     if (fd_ >= 0) {
       mode_ = Mode::beside;
+      if (replaced) (void)::fchown(fd_, replaced->st_uid, replaced->st_gid);
+      if (replaced) (void)::fchmod(fd_, replaced->st_mode & 07777);
       return 0;
     }
     int error = errno;
@@ -108,26 +108,30 @@ int OutputFile::openElsewhere() {
   targetFd_ = fd_;
   fd_ = -1;
   for (const std::string& folder : elsewhereFolders()) {
-    // A file without a name, which nothing can leave behind.
-    fd_ = callOpen(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ >= 0) return 0;
-    error = errno;
-    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) continue;
-    // A file system without such files: a private file, unlinked at once and
-    // read back through its descriptor only.
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      std::string name = folder + "/.trundlet-" + std::to_string(::getpid()) + "-" +
-                         std::to_string(attempt) + ".tmp";
-      if (!removeOnSignal(name.c_str())) break;
-      fd_ = callOpen(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      error = fd_ >= 0 ? 0 : errno;
-      if (fd_ >= 0) ::unlink(name.c_str());
-      nothingOnSignal();
-      if (error != 0 && error != EEXIST) break;
-    }
-    if (fd_ >= 0) return 0;
+    if ((error = openUnnamed(folder)) == 0) return 0;
   }
   return error;
+}
+
+int OutputFile::openUnnamed(const std::string& folder) {
+  // A file without a name, which nothing can leave behind.
+  fd_ = callOpen(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0) return 0;
+  int error = errno;
+  if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
+  // A file system without such files: a private file, unlinked at once and
+  // read back through its descriptor only.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = folder + "/.trundlet-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(attempt) + ".tmp";
+    if (!removeOnSignal(name.c_str())) return ENAMETOOLONG;
+    fd_ = callOpen(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    error = fd_ >= 0 ? 0 : errno;
+    if (fd_ >= 0) ::unlink(name.c_str());
+    nothingOnSignal();
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
 }
 
 int OutputFile::openAs(Mode mode, const std::string& path) {
@@ -170,19 +174,17 @@ bool OutputFile::commit() {
 
 int OutputFile::putInPlace() {
   switch (mode_) {
-    case Mode::beside: break;
-    case Mode::elsewhere: return copyIntoTarget(fd_);
-    case Mode::device: {
-      int fd = fd_;
-      fd_ = -1;
-      return callClose(fd) == 0 ? 0 : errno;
-    }
+    case Mode::beside: return renameOverTarget();
+    case Mode::elsewhere: return finishCopy(fd_);
+    case Mode::device: return closeOwn(fd_);
     case Mode::descriptor:
-    case Mode::closed: return 0;
+    case Mode::closed: break;
   }
-  int fd = fd_;
-  fd_ = -1;
-  if (callClose(fd) != 0) return errno;
+  return 0;
+}
+
+int OutputFile::renameOverTarget() {
+  if (int error = closeOwn(fd_)) return error;
   const char* from = temporary_.c_str();
   const char* to = target_.c_str();
   if ((calls_.rename ? calls_.rename(from, to) : ::rename(from, to)) == 0) {
@@ -191,10 +193,29 @@ int OutputFile::putInPlace() {
   }
   int error = errno;
   if (!cannotRename(error)) return error;
+  // The complete file is there already: copied into OUTPUT instead.
   fd_ = callOpen(from, O_RDONLY | O_CLOEXEC, 0);
   if (fd_ < 0) return errno;
   if ((error = openTarget()) != 0) return error;
-  return copyIntoTarget(fd_);
+  return finishCopy(fd_);
+}
+
+int OutputFile::finishCopy(int from) {
+  if (int error = copyIntoTarget(from)) return error;
+  int error = closeOwn(targetFd_);
+  if (error != 0) {
+    // Closing is where some file systems report a failed write.
+    const struct timespec epoch[2] = {{0, 0}, {0, 0}};
+    (void)::truncate(target_.c_str(), 0);
+    ::utimensat(AT_FDCWD, target_.c_str(), epoch, 0);
+  }
+  return error;
+}
+
+int OutputFile::closeOwn(int& fd) {
+  int closing = fd;
+  fd = -1;
+  return callClose(closing) == 0 ? 0 : errno;
 }
 
 int OutputFile::openTarget() {

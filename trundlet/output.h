@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "sink.h"
@@ -59,16 +60,22 @@ class OutputFile {
   enum class Mode { closed, beside, elsewhere, descriptor, device };
 
   // Each returns 0, or the errno of the step that failed.
-  int openBeside(bool exists);
+  int useDescriptor(int fd);
+  int openPath(const std::string& path);
+  int openBeside(const struct stat* replaced);
   int openElsewhere();
+  int openUnnamed(const std::string& folder);
   int openAs(Mode mode, const std::string& path);
   int openTarget();
   int writeAll(int fd, const char* data, std::size_t size);
   int putInPlace();
+  int renameOverTarget();
+  int finishCopy(int from);
   int copyIntoTarget(int from);
+  int closeOwn(int& fd);
 
   int callOpen(const char* path, int flags, mode_t mode);
-  int callClose(int fd);
+  int callClose(int fd);  // -1 with errno set, as close(2)
   void closeAll();
   bool fail(int error);
 

@@ -326,6 +326,14 @@ TEST_F(CopyIntoOutput, FailuresBeforeTheCopyLeaveOutputUntouched) {
     EXPECT_EQ(after.bytes, "");
     EXPECT_EQ(after.modified, 0);
   }
+  // Closing OUTPUT after the copy, where some file systems report a failed
+  // write, is part of the copy too.
+  ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
+  trundlet::FileCalls closing = lockedFolder();
+  closing.close = [](int fd) { return ::close(fd), errno = EIO, -1; };
+  EXPECT_EQ(translate(scratch_, scratch_ / "out.cpp", closing).status, Status::unwritable);
+  EXPECT_EQ(stateOf(scratch_ / "out.cpp").bytes, "");
+  EXPECT_EQ(stateOf(scratch_ / "out.cpp").modified, 0);
 
   ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
   backdate();
