@@ -29,7 +29,11 @@ namespace trundlet {
 
 // Translates the script at `scriptPath` into `outputPath`, showing the run on
 // `display`. OUTPUT ends up holding either the earlier file or the complete
-// new one. `calls` stand in for the system calls that make the output.
+// new one (output.h says how off the main road: a copy under a lock, a
+// descriptor by name). An OUTPUT named like a script that does not begin as
+// a generated file is never replaced. `calls` stand in for the system calls
+// that make the output. The handlers that clean up after a signal are the
+// program's to install (installSignalCleanup in signals.h).
 Status translateFile(const std::string& scriptPath, const std::string& outputPath,
                      Display& display, const Options& options = {}, const FileCalls& calls = {});
 
