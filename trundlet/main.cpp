@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "command_line.h"
-#include "signals.h"
 #include "trundlet.h"
 
 namespace {
