@@ -48,8 +48,13 @@ int descriptorOf(const std::string& path) {
   long number = numberIn(baseName(path));
   char folder[PATH_MAX];
   if (number < 0 || ::realpath(folderOf(path).c_str(), folder) == nullptr) return -1;
-  const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd";
-  return own == folder ? static_cast<int>(number) : -1;
+  // The process's own folder, or that of one of its threads.
+  const std::string own = "/proc/" + std::to_string(::getpid());
+  const std::string_view found = folder;
+  bool ours = found == own + "/fd" ||
+              (found.rfind(own + "/task/", 0) == 0 && found.size() > 3 &&
+               found.substr(found.size() - 3) == "/fd");
+  return ours ? static_cast<int>(number) : -1;
 }
 
 // The next step along a link, or "" when `path` is not a link.

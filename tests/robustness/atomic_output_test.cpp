@@ -357,6 +357,8 @@ TEST(Outputs, DescriptorsAreWrittenWhereTheyStand) {
       {"{ echo h; \"$0\" --quiet s.trd /dev/stdout; echo f; } > c.txt", "h\n" + complete + "f\n"},
       {"{ echo h; \"$0\" --quiet s.trd /dev/fd/1; } > c.txt", "h\n" + complete},
       {"{ echo h; \"$0\" --quiet s.trd /proc/self/fd/1; } > c.txt", "h\n" + complete},
+      {"{ echo h; \"$0\" --quiet s.trd /dev/../dev/fd/../fd/1; } > c.txt", "h\n" + complete},
+      {"{ echo h; \"$0\" --quiet s.trd /proc/thread-self/fd/1; } > c.txt", "h\n" + complete},
       {"{ echo h >&3; \"$0\" --quiet s.trd /dev/fd/3; echo f >&3; } 3> c.txt",
        "h\n" + complete + "f\n"},
       {"{ echo h; \"$0\" --quiet s.trd link.cpp; } > c.txt", "h\n" + complete},
