@@ -432,6 +432,12 @@ class InPlace : public ::testing::Test {
                                          fs::perms::others_read | fs::perms::others_exec);
   }
 
+  // The scratch folder is removed by its owner, who needs to write here again.
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_ / "locked", fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+
   std::string output() const { return dir_ / "locked/out.cpp"; }
   std::vector<std::string> run(std::vector<std::string> args) const {
     args.insert(args.begin(), TRUNDLET_EXE);
