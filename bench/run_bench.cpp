@@ -102,6 +102,24 @@ void EmptyLines(benchmark::State& state) {
   compare(state, "empty", script, lines, bench::writeEmptyLinesScript(script, lines));
 }
 
+// A huge reported line under --quiet: its report is written in pieces, so
+// the peak is the script and a few MiB however long the line. Trundlet
+// alone, as the references write no reports; the report goes to /dev/null.
+void ReportedLine(benchmark::State& state) {
+  auto size = static_cast<std::size_t>(state.range(0));
+  std::string script = bench::scratchDir() + "/reported-" + std::to_string(size) + ".trd";
+  std::size_t bytes = bench::writeReportedLineScript(script, size);
+  std::vector<bench::Program> runs = {
+      {"trundlet",
+       {"/bin/sh", "-c", "exec \"$0\" --quiet \"$1\" \"$2\" 2>/dev/null", TRUNDLET_EXE, script,
+        bench::scratchDir() + "/reported.cpp"},
+       {},
+       0}};
+  if (!bench::runInTurns(state, runs)) return;
+  state.counters["trundlet_ms"] = runs.front().best() * 1e3;
+  reportMemory(state, runs, bytes);
+}
+
 }  // namespace
 
 // Fixed iteration counts, multiples of four so that each program goes first
@@ -118,3 +136,4 @@ WHOLE_RUN(LongLine, 16 << 20, 20);
 // take two thirds of the whole set's time, so they run the fewest turns.
 WHOLE_RUN(EmptyLines, 1'000'000, 4);
 WHOLE_RUN(EmptyLines, 10'000'000, 4);
+WHOLE_RUN(ReportedLine, 64 << 20, 4);

@@ -132,6 +132,18 @@ std::size_t writeEmptyLinesScript(const std::string& path, std::size_t lines) {
   return static_cast<std::size_t>(out.tellp());
 }
 
+std::size_t writeReportedLineScript(const std::string& path, std::size_t bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << "ENTRY\n";
+  const std::string chunk(std::size_t{1} << 20, '\0');
+  for (std::size_t left = bytes; left > 0; left -= std::min(left, chunk.size())) {
+    out.write(chunk.data(), static_cast<std::streamsize>(std::min(left, chunk.size())));
+  }
+  out << '\n';
+  out.flush();
+  return static_cast<std::size_t>(out.tellp());
+}
+
 void writeShortScript(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   out << "$ a short script\n"

@@ -35,4 +35,8 @@ void writeShortScript(const std::string& path);
 // (escapes, spaces, operators and tabs in its value) to `path`; returns its size.
 std::size_t writeLongLineScript(const std::string& path, std::size_t bytes);
 
+// Writes a script of an ENTRY line and one invalid line of `bytes` NUL bytes,
+// whose report is four times as long once made visible; returns its size.
+std::size_t writeReportedLineScript(const std::string& path, std::size_t bytes);
+
 }  // namespace bench

@@ -28,6 +28,27 @@ bool sameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// True when `path` is an existing file named like a script whose bytes do
+// not begin as every generated file does: SCRIPT and OUTPUT were likely
+// given the wrong way round, and replacing it would destroy a script. A
+// file that cannot be read cannot be told apart, and is kept too.
+bool looksLikeScript(const std::string& path) {
+  constexpr std::string_view kScriptEnd = ".trd";
+  struct stat st;
+  if (path.size() < kScriptEnd.size() ||
+      path.compare(path.size() - kScriptEnd.size(), kScriptEnd.size(), kScriptEnd) != 0 ||
+      ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return false;
+  }
+  const std::string_view prelude = preludeText();
+  const std::string_view start = prelude.substr(0, prelude.find('\n') + 1);
+  char head[64];
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  ssize_t got = fd < 0 ? -1 : ::read(fd, head, std::min(sizeof head, start.size()));
+  if (fd >= 0) ::close(fd);
+  return got < 0 || std::string_view(head, static_cast<std::size_t>(got)) != start;
+}
+
 // Reads the file at `path` into `script`; the errno of the failure, or 0.
 int loadScript(const std::string& path, Script& script) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -75,6 +96,7 @@ Status translate(const std::string& scriptPath, const std::string& outputPath, D
                  const Options& options, const FileCalls& calls) {
   // Checked before anything is read: writing would destroy the script.
   if (sameFile(scriptPath, outputPath)) return failed(display, {Status::sameFile, outputPath});
+  if (looksLikeScript(outputPath)) return failed(display, {Status::looksLikeScript, outputPath});
   display.step(Step::reading);
   Script script;
   if (int error = loadScript(scriptPath, script)) {

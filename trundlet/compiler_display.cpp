@@ -17,7 +17,20 @@ std::string compilerText(const Report& report, std::string_view script,
 }
 
 void CompilerDisplay::report(const Report& report) {
-  errors_.write({compilerText(report, script_, severity_), "\n"});
+  if (report.text.size() <= kWholeReport) {
+    return errors_.write({compilerText(report, script_, severity_), "\n"});
+  }
+  // Made visible, the text of a huge line may be four times its size: it is
+  // written a piece at a time after its head, never built whole.
+  Report head = report;
+  head.text = {};
+  errors_.writePart(compilerText(head, script_, severity_));
+  for (std::string_view text = report.text; !text.empty();) {
+    std::string_view piece = text.substr(0, kWholeReport);
+    errors_.writePart(visible(piece));
+    text.remove_prefix(piece.size());
+  }
+  errors_.writePart("\n");
 }
 
 void CompilerDisplay::failure(const Failure& failure) {
@@ -28,6 +41,7 @@ void CompilerDisplay::failure(const Failure& failure) {
       return writeError(errors_, "cannot write " + quoted(failure.path), failure.error);
     case Status::sameFile:
       return writeError(errors_, quoted(failure.path) + " is the script itself: nothing written");
+    case Status::looksLikeScript: return writeError(errors_, looksLikeScript(failure.path));
     case Status::outOfMemory: return errors_.write({kOutOfMemory});
     case Status::rejected:  // each report has said so already
     case Status::ok: return;

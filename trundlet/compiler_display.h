@@ -10,6 +10,10 @@
 
 namespace trundlet {
 
+// The longest text of a report that is written as one line at once; a
+// longer one is written in parts.
+inline constexpr std::size_t kWholeReport = std::size_t{1} << 16;
+
 // "SCRIPT:LINE[:COLUMN]: SEVERITY: invalid line: TEXT" or "...: unknown
 // escape character: X", one line without its line feed, control bytes of
 // the text escaped.

@@ -10,15 +10,16 @@
 namespace trundlet {
 namespace {
 
-// The most pieces a line is written in.
-constexpr int kMaxPieces = 4;
+// The most pieces one writev(2) takes here; a line of more goes in turns.
+constexpr std::size_t kMaxPieces = 8;
 
-// Writes all of `iov`, resuming after short writes; false with errno set.
-bool writeAll(int fd, iovec* iov, int count) {
+// Writes all of `iov`, resuming after short writes; 0, or the errno of the
+// failed write.
+int writeAll(int fd, iovec* iov, int count) {
   while (count > 0) {
     ssize_t done = ::writev(fd, iov, count);
     if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return false;
+    if (done < 0) return errno;
     auto left = static_cast<std::size_t>(done);
     while (count > 0 && left >= iov->iov_len) left -= iov->iov_len, ++iov, --count;
     if (count > 0) {
@@ -26,7 +27,7 @@ bool writeAll(int fd, iovec* iov, int count) {
       iov->iov_len -= left;
     }
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -65,10 +66,13 @@ void FdConsole::write(std::initializer_list<std::string_view> pieces) {
   iovec iov[kMaxPieces];
   int count = 0;
   for (std::string_view piece : pieces) {
-    if (piece.empty() || count == kMaxPieces) continue;
+    if (piece.empty()) continue;
     iov[count++] = {const_cast<char*>(piece.data()), piece.size()};
+    if (count < static_cast<int>(kMaxPieces)) continue;
+    if ((error_ = writeAll(fd_, iov, count)) != 0) return;
+    count = 0;
   }
-  if (!writeAll(fd_, iov, count)) error_ = errno;
+  error_ = writeAll(fd_, iov, count);
 }
 
 void StreamConsole::write(std::initializer_list<std::string_view> pieces) {

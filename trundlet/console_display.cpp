@@ -45,6 +45,7 @@ void ConsoleDisplay::failure(const Failure& failure) {
       return writeError(errors_, std::to_string(failure.reports) +
                                      " reports with --strict: nothing written to " +
                                      quoted(failure.path));
+    case Status::looksLikeScript: return writeError(errors_, looksLikeScript(failure.path));
     case Status::outOfMemory: return errors_.write({kOutOfMemory});
     case Status::ok: return;
   }

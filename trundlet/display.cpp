@@ -13,6 +13,12 @@ void writeError(Console& errors, std::string_view message, int error) {
   errors.write({line, "\n"});
 }
 
+std::string looksLikeScript(std::string_view path) {
+  return quoted(path) +
+         " looks like a script, not a generated file; refusing to replace it (are SCRIPT and "
+         "OUTPUT swapped?)";
+}
+
 std::string visible(std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   std::string out;

@@ -39,6 +39,9 @@ class Display : public Reports {
 // reason for `error` when it is not 0, as one line on `errors`.
 void writeError(Console& errors, std::string_view message, int error = 0);
 
+// Why OUTPUT, at `path`, is not replaced: it holds a script.
+std::string looksLikeScript(std::string_view path);
+
 // The line for running out of memory, written without building a string.
 inline constexpr std::string_view kOutOfMemory = "trundlet: error: out of memory\n";
 

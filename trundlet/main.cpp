@@ -1,5 +1,8 @@
 // trundlet [OPTION]... SCRIPT OUTPUT: translates a script into one C++ source file.
 #include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <new>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,52 +13,36 @@
 namespace {
 
 using trundlet::CommandLine;
+using trundlet::FdConsole;
 
 // A standard descriptor that is closed would be taken by the next file the
 // run opens, and console lines would land in the output. /dev/null holds its
-// place instead; true when `fd` was closed.
+// place instead, open for reading only, so that writing to it (a console
+// line, or OUTPUT named /dev/stdout) fails as it would have; true when `fd`
+// was closed.
 bool holdPlace(int fd) {
   if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) return false;
-  ::open("/dev/null", O_RDWR);  // takes the lowest free descriptor: this one
+  ::open("/dev/null", O_RDONLY);  // takes the lowest free descriptor: this one
   return true;
 }
 
-int exitStatus(trundlet::Status status, const trundlet::FdConsole& out) {
-  return status == trundlet::Status::ok && out.error() == 0 ? 0 : 1;
-}
-
 // Help and version go to standard output; 1 when they could not be written.
-int show(trundlet::FdConsole& out, trundlet::FdConsole& err, std::string_view text) {
+int show(FdConsole& out, FdConsole& err, std::string_view text) {
   out.write({text});
   if (out.error() == 0) return 0;
   trundlet::writeError(err, "cannot write to standard output", out.error());
   return 1;
 }
 
-int usageError(trundlet::FdConsole& err, const std::string& error) {
+int usageError(FdConsole& err, const std::string& error) {
   if (!error.empty()) err.write({"trundlet: ", error, "\n"});
   err.write({trundlet::usageText()});
   err.write({"Try 'trundlet --help' for more information.\n"});
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  trundlet::FdConsole out(STDOUT_FILENO), err(STDERR_FILENO);
-  holdPlace(STDIN_FILENO);
-  if (holdPlace(STDOUT_FILENO)) out.markBroken(EBADF);
-  holdPlace(STDERR_FILENO);
-  CommandLine command = trundlet::parseCommandLine(argc, argv);
-  switch (command.action) {
-    case CommandLine::Action::help: return show(out, err, trundlet::helpText());
-    case CommandLine::Action::version: return show(out, err, "trundlet " TRUNDLET_VERSION "\n");
-    case CommandLine::Action::usageError: return usageError(err, command.error);
-    case CommandLine::Action::translate: break;
-  }
-  for (const std::string& extra : command.ignored) {
-    err.write({"trundlet: warning: ignoring extra argument '", extra, "'\n"});
-  }
+// The translation the command line asks for, shown as its options say.
+int translate(const CommandLine& command, FdConsole& out, FdConsole& err) {
   const trundlet::Options& options = command.options;
   trundlet::ConsoleDisplay console(out, err);
   trundlet::CompilerDisplay compiler(err, command.script, options.strict);
@@ -66,5 +53,59 @@ int main(int argc, char** argv) {
   if (out.error() != 0) {
     trundlet::writeError(err, "cannot write to standard output", out.error());
   }
-  return exitStatus(status, out);
+  // A line that standard error could not take is a report or a failure lost.
+  bool shown = out.error() == 0 && err.error() == 0;
+  return status == trundlet::Status::ok && shown ? 0 : 1;
+}
+
+int run(int argc, char** argv, FdConsole& out, FdConsole& err) {
+  CommandLine command = trundlet::parseCommandLine(argc, argv);
+  switch (command.action) {
+    case CommandLine::Action::help: return show(out, err, trundlet::helpText());
+    case CommandLine::Action::version: return show(out, err, "trundlet " TRUNDLET_VERSION "\n");
+    case CommandLine::Action::usageError: return usageError(err, command.error);
+    case CommandLine::Action::translate: break;
+  }
+  for (const std::string& extra : command.ignored) {
+    err.write({"trundlet: warning: ignoring extra argument '", extra, "'\n"});
+  }
+  return translate(command, out, err);
+}
+
+// Memory can run out so early that the runtime has no reserve left for an
+// exception either; throwing bad_alloc then ends in std::terminate without
+// unwinding. That is still running out of memory: undo what a signal would
+// undo and fail as any such run does. Any other exception that escapes is a
+// fault, and aborts as usual.
+[[noreturn]] void terminated() {
+  if (std::exception_ptr active = std::current_exception()) {
+    try {
+      std::rethrow_exception(active);
+    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      std::abort();
+    }
+  }
+  trundlet::cleanUpNow();
+  (void)!::write(STDERR_FILENO, trundlet::kOutOfMemory.data(), trundlet::kOutOfMemory.size());
+  ::_exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FdConsole out(STDOUT_FILENO), err(STDERR_FILENO);
+  holdPlace(STDIN_FILENO);
+  if (holdPlace(STDOUT_FILENO)) out.markBroken(EBADF);
+  if (holdPlace(STDERR_FILENO)) err.markBroken(EBADF);
+  trundlet::installSignalCleanup();
+  std::set_terminate(terminated);
+  // Memory may run out anywhere, reading the options included; by the time
+  // the exception gets here, whatever the run had made is undone.
+  try {
+    return run(argc, argv, out, err);
+  } catch (const std::bad_alloc&) {
+    err.write({trundlet::kOutOfMemory});
+    return 1;
+  }
 }

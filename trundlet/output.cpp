@@ -2,57 +2,45 @@
 // the earlier one, or the complete new one.
 #include "output.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <vector>
 
 #include <fcntl.h>
-#include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "output_paths.h"
 #include "signals.h"
 
 namespace trundlet {
 namespace {
 
-constexpr std::size_t kWindowSize = 1 << 20;
+// The piece a finished file is copied into OUTPUT in.
+constexpr std::size_t kCopyPiece = 1 << 18;
 
-// The path that `path` names once its symbolic links are followed: the link
-// stays, and the file it leads to is replaced.
-std::string followLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    char link[PATH_MAX];
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    ssize_t size = ::readlink(path.c_str(), link, sizeof link);
-    if (size <= 0 || static_cast<std::size_t>(size) == sizeof link) break;
-    std::string to(link, static_cast<std::size_t>(size));
-    std::size_t slash = path.rfind('/');
-    path = to[0] == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
-  }
-  return path;
+// A folder where no file can be made: OUTPUT is copied into instead.
+bool cannotMakeFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// A rename that the kernel refuses although OUTPUT may be written: a mount
+// point (a bind-mounted file), or a link into another file system.
+bool cannotRename(int error) { return error == EBUSY || error == EXDEV; }
+
+// Where a temporary file may go when none can be made beside OUTPUT.
+std::vector<std::string> elsewhereFolders() {
+  std::vector<std::string> folders;
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir != nullptr && *tmpdir != '\0') folders.emplace_back(tmpdir);
+  folders.emplace_back("/tmp");
+  return folders;
 }
 
-// The mode that open(2) would give a new file.
-mode_t newFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+void emptyAndDate(int fd) {
+  const struct timespec epoch[2] = {{0, 0}, {0, 0}};
+  (void)::ftruncate(fd, 0);
+  ::futimens(fd, epoch);
 }
-
-// A name beside `target` that says what the file is and that no build rule
-// takes for a source: ".out.cpp.trundlet-PID-N.tmp".
-std::string temporaryName(const std::string& target, int attempt) {
-  std::size_t slash = target.rfind('/');
-  std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  // Kept well inside the limit of a file name, however long the output's is.
-  std::string name = target.substr(base, 128);
-  return target.substr(0, base) + "." + name + ".trundlet-" + std::to_string(::getpid()) + "-" +
-         std::to_string(attempt) + ".tmp";
-}
-
-// A folder where no file can be made, and which is written in place instead.
-bool unwritableFolder(int error) { return error == EACCES || error == EPERM; }
 
 }  // namespace
 
@@ -61,98 +49,222 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::open(const std::string& path) {
+  int fd = descriptorNamed(path);
+  int error = fd >= 0 ? useDescriptor(fd) : openPath(path);
+  return error == 0 || fail(error);
+}
+
+int OutputFile::useDescriptor(int fd) {
+  // Written where it stands: the shell's offset and append mode are kept.
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) return EBADF;
+  fd_ = fd;
+  mode_ = Mode::descriptor;
+  return 0;
+}
+
+int OutputFile::openPath(const std::string& path) {
   struct stat st;
   bool exists = ::stat(path.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return fail();
+  if (!exists && errno != ENOENT) return errno;
   // Devices and FIFOs are written as they are; a folder fails to open.
-  if (exists && !S_ISREG(st.st_mode)) return openInPlace(path, Mode::device);
+  if (exists && !S_ISREG(st.st_mode)) return openAs(Mode::device, path);
   target_ = followLinks(path);
   // A file that may not be written is not replaced either.
-  if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return fail();
-  if (openTemporary(target_, exists ? st.st_mode & 07777 : newFileMode())) {
-    // The new file keeps the owner of the one it replaces, where that is allowed.
-    if (exists) (void)::fchown(fd_, st.st_uid, st.st_gid);
-    return true;
-  }
-  return exists && unwritableFolder(error_) && openInPlace(target_, Mode::inPlace);
+  if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  removeStaleTemporaries(target_);
+  int error = openBeside(exists ? &st : nullptr);
+  return exists && cannotMakeFile(error) ? openElsewhere() : error;
 }
 
-bool OutputFile::openTemporary(const std::string& target, mode_t mode) {
+int OutputFile::openBeside(const struct stat* replaced) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_ = temporaryName(target, attempt);
+    temporary_ = temporaryName(target_, attempt);
     // Armed before the file exists, so that no moment leaves it behind.
-    removeOnSignal(temporary_.c_str());
+    if (!removeOnSignal(temporary_.c_str())) return ENAMETOOLONG;
     int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    fd_ = calls_.open ? calls_.open(temporary_.c_str(), flags, 0600)
-                      : ::open(temporary_.c_str(), flags, 0600);
-    if (fd_ >= 0) break;
+    // A new file gets what the umask leaves of 0666, as any new file does; a
+    // replacement stays private until it has the owner, where that is
+    // allowed, and the mode of the file it replaces.
+    fd_ = callOpen(temporary_.c_str(), flags, replaced ? 0600 : 0666);
+    if (fd_ >= 0) {
+      mode_ = Mode::beside;
+      if (replaced) (void)::fchown(fd_, replaced->st_uid, replaced->st_gid);
+      if (replaced) (void)::fchmod(fd_, replaced->st_mode & 07777);
+      return 0;
+    }
     int error = errno;
     nothingOnSignal();
-    errno = error;
-    if (errno != EEXIST) return fail();
+    if (error != EEXIST) return error;
   }
-  if (fd_ < 0) return fail();
-  mode_ = Mode::temporary;
-  (void)::fchmod(fd_, mode);  // not touched by the umask, unlike open's mode
-  return true;
+  return EEXIST;
 }
 
-bool OutputFile::openInPlace(const std::string& path, Mode mode) {
-  // Not emptied by open: the clean-up is armed first.
-  int flags = O_WRONLY | O_CLOEXEC;
-  fd_ = calls_.open ? calls_.open(path.c_str(), flags, 0) : ::open(path.c_str(), flags);
-  if (fd_ < 0) return fail();
+int OutputFile::openElsewhere() {
+  // OUTPUT is opened now, untouched, so that a run that could not copy into
+  // it fails before the translation rather than after.
+  int error = openAs(Mode::elsewhere, target_);
+  if (error != 0) return error;
+  targetFd_ = fd_;
+  fd_ = -1;
+  for (const std::string& folder : elsewhereFolders()) {
+    if ((error = openUnnamed(folder)) == 0) return 0;
+  }
+  return error;
+}
+
+int OutputFile::openUnnamed(const std::string& folder) {
+  // A file without a name, which nothing can leave behind.
+  fd_ = callOpen(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0) return 0;
+  int error = errno;
+  if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
+  // A file system without such files: a private file, unlinked at once and
+  // read back through its descriptor only.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = folder + "/.trundlet-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(attempt) + ".tmp";
+    if (!removeOnSignal(name.c_str())) return ENAMETOOLONG;
+    fd_ = callOpen(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    error = fd_ >= 0 ? 0 : errno;
+    if (fd_ >= 0) ::unlink(name.c_str());
+    nothingOnSignal();
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
+}
+
+int OutputFile::openAs(Mode mode, const std::string& path) {
+  fd_ = callOpen(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
+  if (fd_ < 0) return errno;
   mode_ = mode;
   target_ = path;
-  if (mode == Mode::inPlace) {
-    emptyOnSignal(fd_);
-    if (::ftruncate(fd_, 0) != 0) return fail();
-  }
-  return true;
+  return 0;
 }
 
-bool OutputFile::write(const char* data, std::size_t size) {
+int OutputFile::callOpen(const char* path, int flags, mode_t mode) {
+  return calls_.open ? calls_.open(path, flags, mode) : ::open(path, flags, mode);
+}
+
+int OutputFile::callClose(int fd) { return calls_.close ? calls_.close(fd) : ::close(fd); }
+
+int OutputFile::writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    std::ptrdiff_t done = calls_.write ? calls_.write(fd_, data, size) : ::write(fd_, data, size);
+    std::ptrdiff_t done = calls_.write ? calls_.write(fd, data, size) : ::write(fd, data, size);
     if (done < 0 && errno == EINTR) continue;
-    if (done == 0) errno = EIO;  // a write that takes nothing would never end
-    if (done <= 0) return fail();
+    if (done < 0) return errno;
+    if (done == 0) return EIO;  // a write that takes nothing would never end
     data += done;
     size -= static_cast<std::size_t>(done);
   }
-  return true;
+  return 0;
+}
+
+bool OutputFile::write(const char* data, std::size_t size) {
+  int error = writeAll(fd_, data, size);
+  return error == 0 || fail(error);
 }
 
 bool OutputFile::commit() {
-  int fd = fd_;
-  fd_ = -1;
-  if ((calls_.close ? calls_.close(fd) : ::close(fd)) != 0) return fail();
-  if (mode_ == Mode::temporary) {
-    const char* from = temporary_.c_str();
-    const char* to = target_.c_str();
-    if ((calls_.rename ? calls_.rename(from, to) : ::rename(from, to)) != 0) return fail();
-  }
-  nothingOnSignal();
-  mode_ = Mode::closed;
+  int error = putInPlace();
+  if (error != 0) return fail(error);  // discard() cleans up
+  discard();  // what is left: a temporary file that was copied, descriptors
   return true;
 }
 
-void OutputFile::discard() {
-  if (mode_ == Mode::temporary) {
-    ::unlink(temporary_.c_str());
-  } else if (mode_ == Mode::inPlace) {
+int OutputFile::putInPlace() {
+  switch (mode_) {
+    case Mode::beside: return renameOverTarget();
+    case Mode::elsewhere: return finishCopy(fd_);
+    case Mode::device: return closeOwn(fd_);
+    case Mode::descriptor:
+    case Mode::closed: break;
+  }
+  return 0;
+}
+
+int OutputFile::renameOverTarget() {
+  if (int error = closeOwn(fd_)) return error;
+  const char* from = temporary_.c_str();
+  const char* to = target_.c_str();
+  if ((calls_.rename ? calls_.rename(from, to) : ::rename(from, to)) == 0) {
+    mode_ = Mode::closed;  // nothing left to remove
+    return 0;
+  }
+  int error = errno;
+  if (!cannotRename(error)) return error;
+  // The complete file is there already: copied into OUTPUT instead.
+  fd_ = callOpen(from, O_RDONLY | O_CLOEXEC, 0);
+  if (fd_ < 0) return errno;
+  if ((error = openTarget()) != 0) return error;
+  return finishCopy(fd_);
+}
+
+int OutputFile::finishCopy(int from) {
+  if (int error = copyIntoTarget(from)) return error;
+  int error = closeOwn(targetFd_);
+  if (error != 0) {
+    // Closing is where some file systems report a failed write.
     const struct timespec epoch[2] = {{0, 0}, {0, 0}};
     (void)::truncate(target_.c_str(), 0);
     ::utimensat(AT_FDCWD, target_.c_str(), epoch, 0);
   }
-  if (fd_ >= 0) ::close(fd_);
+  return error;
+}
+
+int OutputFile::closeOwn(int& fd) {
+  int closing = fd;
+  fd = -1;
+  return callClose(closing) == 0 ? 0 : errno;
+}
+
+int OutputFile::openTarget() {
+  targetFd_ = callOpen(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
+  return targetFd_ >= 0 ? 0 : errno;
+}
+
+int OutputFile::copyIntoTarget(int from) {
+  // Taken before OUTPUT is touched: running out of memory here changes nothing.
+  std::unique_ptr<char[]> piece(new char[kCopyPiece]);
+  // Racing runs take turns; where the file system has no locks the copy
+  // goes on without one.
+  while (::flock(targetFd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  emptyOnSignal(targetFd_);
+  off_t copied = 0;
+  int error = ::lseek(targetFd_, 0, SEEK_SET) == 0 ? 0 : errno;
+  while (error == 0) {
+    ssize_t got = ::pread(from, piece.get(), kCopyPiece, copied);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      error = got < 0 ? errno : 0;
+      break;
+    }
+    error = writeAll(targetFd_, piece.get(), static_cast<std::size_t>(got));
+    copied += got;
+  }
+  if (error == 0 && ::ftruncate(targetFd_, copied) != 0) error = errno;
+  if (error != 0) emptyAndDate(targetFd_);  // the one moment a failure shows in OUTPUT
+  return error;
+}
+
+void OutputFile::discard() {
+  if (mode_ == Mode::beside) ::unlink(temporary_.c_str());
+  closeAll();
+}
+
+void OutputFile::closeAll() {
+  // A descriptor named as OUTPUT belongs to whoever opened it.
+  if (fd_ >= 0 && mode_ != Mode::descriptor) ::close(fd_);
+  if (targetFd_ >= 0) ::close(targetFd_);  // and with it the lock
   fd_ = -1;
+  targetFd_ = -1;
   nothingOnSignal();
   mode_ = Mode::closed;
 }
 
-bool OutputFile::fail() {
-  error_ = errno;
+bool OutputFile::fail(int error) {
+  error_ = error;
   return false;
 }
 

@@ -1,9 +1,17 @@
 // The generated file on disk. It is written to a new temporary file beside
 // OUTPUT and renamed over OUTPUT only once it is complete, so that whatever
-// ends a run early leaves the earlier OUTPUT as it was. What is not a regular
-// file (a device, a FIFO) is written in place, as is a regular file in a
-// folder where no temporary file can be made; a failed run leaves such a
-// file empty and dated 1970, so that no build tool takes it for a result.
+// ends a run early leaves the earlier OUTPUT as it was.
+//
+// Off that road:
+// - Where no file can be made beside OUTPUT, or renaming over it is refused
+//   (a mount point, another file system), the C++ goes to a temporary file
+//   elsewhere ($TMPDIR, then /tmp) and, once complete, is copied into OUTPUT
+//   under an exclusive lock on it, which is truncated to the new length at
+//   the end. Only a kill during that copy leaves a partial file; a signal
+//   that can be handled then leaves it empty and dated 1970.
+// - A path that names a descriptor the process has (/dev/stdout, /dev/fd/N)
+//   is written where that descriptor stands, never opened again.
+// - What is not a regular file (a device, a FIFO) is written as it is.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "sink.h"
@@ -41,28 +50,45 @@ class OutputFile {
   bool write(const char* data, std::size_t size);
   // Closes the file and puts it in place at `path`; false, with error() set, on failure.
   bool commit();
-  // Gives up: the temporary file is removed, a file written in place emptied.
+  // Gives up: OUTPUT is left as it was, and no temporary file stays.
   void discard();
 
   // The errno of the failure.
   int error() const { return error_; }
 
  private:
-  enum class Mode { closed, temporary, inPlace, device };
+  enum class Mode { closed, beside, elsewhere, descriptor, device };
 
-  bool openTemporary(const std::string& target, mode_t mode);
-  bool openInPlace(const std::string& path, Mode mode);
-  bool fail();
+  // Each returns 0, or the errno of the step that failed.
+  int useDescriptor(int fd);
+  int openPath(const std::string& path);
+  int openBeside(const struct stat* replaced);
+  int openElsewhere();
+  int openUnnamed(const std::string& folder);
+  int openAs(Mode mode, const std::string& path);
+  int openTarget();
+  int writeAll(int fd, const char* data, std::size_t size);
+  int putInPlace();
+  int renameOverTarget();
+  int finishCopy(int from);
+  int copyIntoTarget(int from);
+  int closeOwn(int& fd);
+
+  int callOpen(const char* path, int flags, mode_t mode);
+  int callClose(int fd);  // -1 with errno set, as close(2)
+  void closeAll();
+  bool fail(int error);
 
   FileCalls calls_;
   Mode mode_ = Mode::closed;
-  int fd_ = -1;
+  int fd_ = -1;        // where the C++ is written
+  int targetFd_ = -1;  // OUTPUT itself, open for the copy
   std::string temporary_;
   std::string target_;
   int error_ = 0;
 };
 
-// A sink that writes to an output file in large pieces.
+// A sink that writes to an output file in pieces of kWindowSize bytes.
 class FileSink : public Sink {
  public:
   explicit FileSink(OutputFile& file);

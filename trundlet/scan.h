@@ -70,6 +70,12 @@ inline std::size_t afterBang(std::string_view line, std::size_t pos) {
 // returns the position of the next one, or npos to end the scan. Returns
 // where the scan ended: `end`, or npos.
 constexpr std::size_t kPiece = 1 << 16;
+// The most a scan writes for a character, and the most that any claim of a
+// piece asks for beyond that: a piece must fit the output file's window,
+// or claiming room for it would never end.
+constexpr std::size_t kMostPerCharacter = 2;
+static_assert(kMostPerCharacter * (kPiece + 2) + 8 <= kWindowSize,
+              "a piece of a line must fit the output file's window");
 
 template <typename Step>
 std::size_t scanInPieces(Sink& sink, std::size_t pos, std::size_t end, std::size_t most,

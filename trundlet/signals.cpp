@@ -15,33 +15,37 @@
 namespace trundlet {
 namespace {
 
-enum Task : int { kNothing, kRemove, kEmpty };
-
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int kSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGALRM, SIGTERM,
+                            SIGUSR1, SIGUSR2,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
 char gPath[PATH_MAX + 1];
-volatile std::sig_atomic_t gTask = kNothing;
-volatile std::sig_atomic_t gFd = -1;
+volatile std::sig_atomic_t gRemove = 0;  // 1 while gPath is to be removed
+volatile std::sig_atomic_t gEmpty = -1;  // the descriptor to empty, or -1
 struct sigaction gPrevious[kSignalCount];
-bool gInstalled = false;
 
-void cleanUp() {
-  if (gTask == kRemove) {
-    ::unlink(gPath);
-  } else if (gTask == kEmpty) {
+void cleanUp() noexcept {
+  if (gRemove != 0) ::unlink(gPath);
+  if (gEmpty >= 0) {
     const struct timespec epoch[2] = {{0, 0}, {0, 0}};
-    (void)::ftruncate(gFd, 0);
-    ::futimens(gFd, epoch);
+    (void)::ftruncate(gEmpty, 0);
+    ::futimens(gEmpty, epoch);
   }
-  gTask = kNothing;
+  gRemove = 0;
+  gEmpty = -1;
 }
 
-extern "C" void onSignal(int signal) {
-  int saved = errno;
+extern "C" void onSignal(int signal, siginfo_t* info, void*) {
+  // A file-size limit that this process's own write crossed: the write
+  // returns EFBIG once the handler returns, and the run fails cleanly.
+  if (signal == SIGXFSZ && info != nullptr && info->si_code == SI_USER &&
+      info->si_pid == ::getpid()) {
+    return;
+  }
+  int saved = errno;  // a handler that returns must leave errno as it found it
   cleanUp();
   // What was there before takes the signal again: normally the default,
-  // which ends the process with it.
+  // which ends the process with it once this handler returns.
   for (int i = 0; i < kSignalCount; ++i) {
     if (kSignals[i] == signal) ::sigaction(signal, &gPrevious[i], nullptr);
   }
@@ -49,11 +53,12 @@ extern "C" void onSignal(int signal) {
   errno = saved;
 }
 
-void install() {
-  if (gInstalled) return;
-  gInstalled = true;
+}  // namespace
+
+void installSignalCleanup() {
   struct sigaction action {};
-  action.sa_handler = onSignal;
+  action.sa_sigaction = onSignal;
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
   sigfillset(&action.sa_mask);  // one clean-up at a time
   for (int i = 0; i < kSignalCount; ++i) {
     ::sigaction(kSignals[i], nullptr, &gPrevious[i]);
@@ -61,33 +66,29 @@ void install() {
   }
 }
 
-// Sets the task only once everything it needs is in place.
-void arm(Task task) {
-  install();
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  gTask = task;
-}
-
-}  // namespace
-
 bool removeOnSignal(const char* path) {
-  nothingOnSignal();
   std::size_t length = std::strlen(path);
   if (length >= sizeof gPath) return false;
+  gRemove = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(gPath, path, length + 1);
-  arm(kRemove);
+  // Set only once the path is in place.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gRemove = 1;
   return true;
 }
 
 void emptyOnSignal(int fd) {
-  nothingOnSignal();
-  gFd = fd;
-  arm(kEmpty);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gEmpty = fd;
 }
 
 void nothingOnSignal() {
-  gTask = kNothing;
+  gRemove = 0;
+  gEmpty = -1;
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
+
+void cleanUpNow() { cleanUp(); }
 
 }  // namespace trundlet

@@ -3,12 +3,16 @@
 // the bytes on (into a string, or to the output file) and starts again.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace trundlet {
+
+// The window of the output file's sink: the most that one claim may ask for.
+inline constexpr std::size_t kWindowSize = std::size_t{1} << 20;
 
 class Sink;
 
@@ -46,9 +50,13 @@ class Sink {
   // every byte.
   char* claim(std::size_t size) {
     while (static_cast<std::size_t>(end_ - next_) < size) drain();
+    claimed_ = next_ + size;
     return next_;
   }
-  void release(char* end) { next_ = end; }
+  void release(char* end) {
+    assert(end >= next_ && end <= claimed_ && "wrote past the room claimed");
+    next_ = end;
+  }
 
   // Appends `number` in decimal.
   void appendNumber(std::size_t number);
@@ -86,6 +94,7 @@ class Sink {
   char* next_ = nullptr;
   char* end_ = nullptr;
   LineBreakHook* hook_ = nullptr;
+  char* claimed_ = nullptr;  // the end of the room last claimed
 };
 
 // A sink that collects everything in one string.

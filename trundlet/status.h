@@ -12,6 +12,7 @@ enum class Status {
   unreadable,   // the script could not be opened or read
   unwritable,   // the output could not be opened, written or closed
   sameFile,     // the output is the script itself
+  looksLikeScript,  // the output is a file of scripts' name and not a generated file
   rejected,     // with --strict, lines were reported: nothing written
   outOfMemory,  // memory ran out: nothing written
 };

@@ -3,7 +3,8 @@
 // Translate a script file, or a script held in memory; read its reports as
 // data; outline a script's structure; and the string-taking functions of the
 // translator's first interface. Nothing here throws, reads argv or changes
-// process-wide state: each program's main does that. POSIX only.
+// process-wide state, but installSignalCleanup (signals.h), which a
+// program's main calls once. POSIX only.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,7 @@
 #include "outline.h"
 #include "output.h"
 #include "report.h"
+#include "signals.h"
 #include "sink.h"
 #include "status.h"
 
@@ -29,7 +31,11 @@ namespace trundlet {
 
 // Translates the script at `scriptPath` into `outputPath`, showing the run on
 // `display`. OUTPUT ends up holding either the earlier file or the complete
-// new one. `calls` stand in for the system calls that make the output.
+// new one (output.h says how off the main road: a copy under a lock, a
+// descriptor by name). An OUTPUT named like a script that does not begin as
+// a generated file is never replaced. `calls` stand in for the system calls
+// that make the output. The handlers that clean up after a signal are the
+// program's main to install: installSignalCleanup().
 Status translateFile(const std::string& scriptPath, const std::string& outputPath,
                      Display& display, const Options& options = {}, const FileCalls& calls = {});
 

@@ -6,8 +6,12 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -16,6 +20,7 @@
 #include "process.h"
 #include "scratch_dir.h"
 #include "test_text.h"
+#include "unprivileged.h"
 
 using testing_support::readFile;
 using testing_support::runProcess;
@@ -57,16 +62,18 @@ std::vector<std::string> othersIn(const ScratchDir& dir, const std::vector<std::
   return others;
 }
 
-// A signal sent once the output is being written (the console has said
-// "creating header..."), or for SIGPIPE the console's reader gone: OUTPUT is
-// the earlier file or the complete new one, the run died of the signal, and
-// no temporary file is left, but after SIGKILL, which no handler sees.
+// Every signal that ends a process by default, sent once the output is
+// being written (the console has said "creating header..."), or for SIGPIPE
+// the console's reader gone: OUTPUT is the earlier file or the complete new
+// one, the run died of the signal, and no temporary file is left, but after
+// SIGKILL, which no handler sees.
 TEST(Signals, OutputIsEarlierOrComplete) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "s.trd", slowScript("x")));
   const std::string complete = completeOutput(dir, "s.trd");
-  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGKILL}) {
-    SCOPED_TRACE("signal " + std::to_string(signal));
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+                     SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGKILL}) {
+    SCOPED_TRACE(std::string("signal ") + strsignal(signal));
     ASSERT_TRUE(writeFile(dir / "out.cpp", kEarlier));
     auto child = testing_support::startChild({TRUNDLET_EXE, dir / "s.trd", dir / "out.cpp"});
     ASSERT_TRUE(testing_support::readUntil(child, "creating header...\n"));
@@ -88,6 +95,55 @@ TEST(Signals, OutputIsEarlierOrComplete) {
     for (const std::string& name : left) EXPECT_TRUE(isTemporary(name)) << name;
     for (const std::string& name : left) fs::remove(dir / name);
   }
+}
+
+// Signals ignored when the run starts stay ignored: the run goes on to the
+// complete output.
+TEST(Signals, IgnoredOnesStayIgnored) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "s.trd", slowScript("x")));
+  const std::string complete = completeOutput(dir, "s.trd");
+  ASSERT_TRUE(writeFile(dir / "out.cpp", kEarlier));
+  auto child = testing_support::startChild({"/bin/sh", "-c",
+                                            "trap '' HUP USR1 TERM; exec \"$0\" \"$@\"",
+                                            TRUNDLET_EXE, dir / "s.trd", dir / "out.cpp"});
+  ASSERT_TRUE(testing_support::readUntil(child, "creating header...\n"));
+  for (int signal : {SIGHUP, SIGUSR1, SIGTERM}) ::kill(child.pid, signal);
+  EXPECT_EQ(testing_support::finishChild(child), 0);
+  EXPECT_TRUE(readFile(dir / "out.cpp") == complete);
+}
+
+// The temporary files that dead runs left beside OUTPUT (SIGKILL, a power
+// cut) go with the next run into that OUTPUT; a live run's, another
+// OUTPUT's, another folder's and names that only look alike stay.
+TEST(Signals, StaleTemporaryFilesOfDeadRunsGo) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_NL\n"));
+  pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string d = std::to_string(dead), live = std::to_string(::getpid());
+  const std::vector<std::string> stale = {".out.cpp.trundlet-" + d + "-0.tmp",
+                                          ".out.cpp.trundlet-" + d + "-12.tmp"};
+  const std::vector<std::string> kept = {
+      ".out.cpp.trundlet-" + live + "-0.tmp", ".other.cpp.trundlet-" + d + "-0.tmp",
+      "out.cpp.trundlet-" + d + "-0.tmp",     ".out.cpp.trundlet-" + d + "-0.tmp.orig",
+      ".out.cpp.trundlet-x" + d + "-0.tmp",   ".out.cpp.trundlet-" + d + ".tmp",
+      "sub"};
+  fs::create_directory(dir / "sub");
+  ASSERT_TRUE(writeFile(dir / ("sub/.out.cpp.trundlet-" + d + "-0.tmp"), "x"));
+  for (const std::string& name : stale) ASSERT_TRUE(writeFile(dir / name, "x"));
+  for (const std::string& name : kept) {
+    if (name == "sub") continue;
+    ASSERT_TRUE(writeFile(dir / name, "x"));
+  }
+  ASSERT_EQ(runProcess({TRUNDLET_EXE, "--quiet", dir / "s.trd", dir / "out.cpp"}).status, 0);
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"out.cpp", "s.trd"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.names(), expected);
+  EXPECT_TRUE(fs::exists(dir / ("sub/.out.cpp.trundlet-" + d + "-0.tmp")));
 }
 
 // A console reader that leaves while SIGPIPE is ignored: the translation
@@ -135,6 +191,35 @@ TEST(Console, FullOrClosedStandardOutput) {
   EXPECT_EQ(quiet.err, dir / "s.trd:3: warning: invalid line: bad\n");
 }
 
+// Standard error on a full device, or closed: with --quiet a report that
+// cannot be written is lost, and the status says so; the output is still
+// written whole. A run without a line for standard error does not fail.
+TEST(Console, FullOrClosedStandardError) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_PRINT z\nbad\n"));
+  ASSERT_TRUE(writeFile(dir / "good.trd", "ENTRY\nF_PRINT z\n"));
+  struct Case {
+    const char* redirect;
+    const char* script;
+    const char* option;
+    int status;
+  };
+  const Case cases[] = {
+      {"2> /dev/full", "s.trd", "--quiet", 1},
+      {"2>&-", "s.trd", "--quiet", 1},
+      {"2> /dev/full", "good.trd", "--quiet", 0},
+      {"2>&- > /dev/null", "s.trd", "--", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.redirect) + " " + c.script + " " + c.option);
+    fs::remove(dir / "out.cpp");
+    auto run = runProcess({"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirect,
+                           TRUNDLET_EXE, c.option, dir / c.script, dir / "out.cpp"});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(readFile(dir / "out.cpp") == completeOutput(dir, c.script));
+  }
+}
+
 // Runs racing into one OUTPUT: each writes a file of its own, and OUTPUT
 // ends as the complete output of one of them.
 TEST(Concurrency, OneCompleteOutputOfOneRun) {
@@ -161,22 +246,53 @@ TEST(Concurrency, OneCompleteOutputOfOneRun) {
   }
 }
 
-// A script too large for the memory the run may have: one clear line,
-// status 1, and the earlier output as it was.
-TEST(Memory, OutOfMemoryIsAFailureNotACrash) {
-#if TRUNDLET_SANITIZED
-  GTEST_SKIP() << "the sanitizers' own memory needs no address space limit";
-#endif
+// Memory running out at each allocation a run makes, reading the options
+// included (the allocation is made to fail, whatever the machine needs to
+// start a program), and with the exception thrown or, as when memory is too
+// short even for that, std::terminate: one clear line last on standard
+// error, status 1, the earlier output as it was and no file left; or, past
+// the last allocation, the run as it is without a failure.
+TEST(Memory, OutOfMemoryAnywhereIsAFailureNotACrash) {
   ScratchDir dir;
-  ASSERT_TRUE(writeFile(dir / "big.trd", "ENTRY\n" + repeat("F_NL\n", 8 << 20)));
-  ASSERT_TRUE(writeFile(dir / "out.cpp", kEarlier));
-  // 32 MiB of address space: enough to start, too little for a 40 MiB script.
-  auto run = runProcess({"/bin/sh", "-c", "ulimit -v 32768; exec \"$0\" \"$@\"", TRUNDLET_EXE,
-                         "--quiet", dir / "big.trd", dir / "out.cpp"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "trundlet: error: out of memory\n");
-  EXPECT_EQ(readFile(dir / "out.cpp"), kEarlier);
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"big.trd", "out.cpp"}));
+  ASSERT_TRUE(writeFile(dir / "s.trd", "$ c\n[int]F_ID [int]a\nTOSS a\nbad\nENDDEF\nENTRY\n"
+                                       "F_PRINT \"a@xb\"\n[int]F_ID 2 -> n\nnot a line\n"));
+  const std::vector<std::vector<std::string>> options = {
+      {}, {"--quiet", "--line-directives"}, {"--strict", "--quiet"}};
+  const std::string oom = "trundlet: error: out of memory\n";
+  for (bool terminates : {false, true}) {
+    if (terminates) ::setenv("TRUNDLET_FAIL_ALLOCATION_TERMINATES", "1", 1);
+    for (const auto& option : options) {
+      std::vector<std::string> argv = {FAILING_NEW_EXE};
+      argv.insert(argv.end(), option.begin(), option.end());
+      argv.insert(argv.end(), {dir / "s.trd", dir / "out.cpp"});
+      SCOPED_TRACE(std::string(terminates ? "terminate, " : "bad_alloc, ") +
+                   (argv.size() == 3 ? "no options" : argv[1]));
+      ASSERT_TRUE(writeFile(dir / "out.cpp", kEarlier));
+      auto normal = runProcess(argv);
+      const std::string complete = readFile(dir / "out.cpp");
+      int failures = 0;
+      for (int n = 1; n < 10000; ++n) {
+        ASSERT_TRUE(writeFile(dir / "out.cpp", kEarlier));
+        ::setenv("TRUNDLET_FAIL_ALLOCATION", std::to_string(n).c_str(), 1);
+        auto run = runProcess(argv);
+        ::unsetenv("TRUNDLET_FAIL_ALLOCATION");
+        bool failed = run.err.size() >= oom.size() &&
+                      run.err.compare(run.err.size() - oom.size(), oom.size(), oom) == 0;
+        if (!failed) {
+          EXPECT_EQ(run.status, normal.status) << "allocation " << n;
+          EXPECT_EQ(run.err, normal.err) << "allocation " << n;
+          EXPECT_TRUE(readFile(dir / "out.cpp") == complete) << "allocation " << n;
+          break;
+        }
+        ++failures;
+        EXPECT_EQ(run.status, 1) << "allocation " << n;
+        EXPECT_EQ(readFile(dir / "out.cpp"), kEarlier) << "allocation " << n;
+        EXPECT_EQ(othersIn(dir, {"s.trd", "out.cpp"}), std::vector<std::string>{}) << n;
+      }
+      EXPECT_GT(failures, 5) << "the allocations of a run were not reached";
+    }
+  }
+  ::unsetenv("TRUNDLET_FAIL_ALLOCATION_TERMINATES");
 }
 
 // OUTPUT through a link: the link stays and the file it leads to is replaced,
@@ -223,18 +339,177 @@ TEST(Outputs, DevicesAndFifos) {
   EXPECT_EQ(othersIn(dir, {"s.trd", "fifo"}), std::vector<std::string>{});
 }
 
-// A folder where no file can be made, with a writable OUTPUT in it: the
-// output is written in place.
-TEST(Outputs, ReadOnlyFolderIsWrittenInPlace) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+// A path that names a descriptor the process has is written where that
+// descriptor stands: at the shell's offset, in append mode when the shell
+// opened it so, and never opened again or renamed over. Each command runs
+// in the scratch folder with the translator as $0 and leaves c.txt.
+TEST(Outputs, DescriptorsAreWrittenWhereTheyStand) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_PRINT x\nbad\n"));
+  const std::string complete = completeOutput(dir, "s.trd");
+  fs::create_symlink("/dev/stdout", dir / "link.cpp");
+  struct Case {
+    const char* command;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"echo h > c.txt; \"$0\" --quiet s.trd /dev/stdout >> c.txt", "h\n" + complete},
+      {"{ echo h; \"$0\" --quiet s.trd /dev/stdout; echo f; } > c.txt", "h\n" + complete + "f\n"},
+      {"{ echo h; \"$0\" --quiet s.trd /dev/fd/1; } > c.txt", "h\n" + complete},
+      {"{ echo h; \"$0\" --quiet s.trd /proc/self/fd/1; } > c.txt", "h\n" + complete},
+      {"{ echo h; \"$0\" --quiet s.trd /dev/../dev/fd/../fd/1; } > c.txt", "h\n" + complete},
+      {"{ echo h; \"$0\" --quiet s.trd /proc/thread-self/fd/1; } > c.txt", "h\n" + complete},
+      {"{ echo h >&3; \"$0\" --quiet s.trd /dev/fd/3; echo f >&3; } 3> c.txt",
+       "h\n" + complete + "f\n"},
+      {"{ echo h; \"$0\" --quiet s.trd link.cpp; } > c.txt", "h\n" + complete},
+      {"{ echo h >&2; \"$0\" s.trd /dev/stderr > /dev/null; } 2> c.txt", "h\n" + complete},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    auto run = runProcess({"/bin/sh", "-c", c.command, TRUNDLET_EXE}, "",
+                          testing_support::Input::closeAfter, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(readFile(dir / "c.txt") == c.expected) << readFile(dir / "c.txt").size();
+    EXPECT_TRUE(fs::is_symlink(dir / "link.cpp"));
+  }
+  // A descriptor that is closed, or open for reading only, cannot be written.
+  ASSERT_TRUE(writeFile(dir / "other.txt", kEarlier));
+  const std::pair<const char*, const char*> failing[] = {
+      {"exec \"$0\" --quiet s.trd /dev/fd/7", "/dev/fd/7"},
+      {"exec \"$0\" --quiet s.trd /dev/stdout >&-", "/dev/stdout"},
+      {"exec \"$0\" --quiet s.trd /dev/fd/0 < other.txt", "/dev/fd/0"},
+  };
+  for (const auto& [command, path] : failing) {
+    SCOPED_TRACE(command);
+    auto run = runProcess({"/bin/sh", "-c", command, TRUNDLET_EXE}, "",
+                          testing_support::Input::closeAfter, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("trundlet: error: cannot write '") + path +
+                           "': Bad file descriptor\n");
+    EXPECT_EQ(readFile(dir / "other.txt"), kEarlier);
+  }
+}
+
+// A bind-mounted OUTPUT, which rename(2) cannot replace (EBUSY): the file
+// made beside it is copied into it, so the file mounted there gets the
+// output. The mount lives in a mount namespace of the run's own, which ends
+// with it.
+TEST(Outputs, BindMountedOutputIsCopiedInto) {
+  if (runProcess({"/usr/bin/unshare", "--mount", "/bin/true"}).status != 0) {
+    GTEST_SKIP() << "no mount namespace here (needs root and unshare from util-linux)";
+  }
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_NL\n"));
   const std::string complete = completeOutput(dir, "s.trd");
-  fs::create_directory(dir / "locked");
-  ASSERT_TRUE(writeFile(dir / "locked/out.cpp", kEarlier));
-  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(runProcess({TRUNDLET_EXE, "--quiet", dir / "s.trd", dir / "locked/out.cpp"}).status, 0);
-  EXPECT_EQ(readFile(dir / "locked/out.cpp"), complete);
+  ASSERT_TRUE(writeFile(dir / "mounted.cpp", kEarlier));
+  ASSERT_TRUE(writeFile(dir / "out.cpp", kEarlier));
+  auto run = runProcess({"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+                         "mount --bind \"$1\" \"$2\" && exec \"$0\" --quiet \"$3\" \"$2\"",
+                         TRUNDLET_EXE, dir / "mounted.cpp", dir / "out.cpp", dir / "s.trd"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(dir / "mounted.cpp"), complete);
+  EXPECT_EQ(readFile(dir / "out.cpp"), kEarlier) << "the mount point itself, seen from outside";
+  EXPECT_EQ(othersIn(dir, {"s.trd", "mounted.cpp", "out.cpp"}), std::vector<std::string>{});
+}
+
+// A folder where no file can be made, with an OUTPUT in it that may be
+// written: the C++ is made elsewhere and copied into OUTPUT at the end. Run
+// as a user without privileges, so that the folder's bits count under root.
+class InPlace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!user_.unavailable().empty()) GTEST_SKIP() << user_.unavailable();
+    user_.own(dir_.path());
+    ASSERT_TRUE(writeFile(dir_ / "slow.trd", slowScript("x")));
+    ASSERT_TRUE(writeFile(dir_ / "short.trd", "ENTRY\nF_NL\nbad\n"));
+    slow_ = completeOutput(dir_, "slow.trd");
+    short_ = completeOutput(dir_, "short.trd");
+    fs::create_directory(dir_ / "locked");
+    ASSERT_TRUE(writeFile(output(), kEarlier));
+    user_.own(output());
+    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                         fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+  }
+
+  // The scratch folder is removed by its owner, who needs to write here again.
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_ / "locked", fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+
+  std::string output() const { return dir_ / "locked/out.cpp"; }
+  std::vector<std::string> run(std::vector<std::string> args) const {
+    args.insert(args.begin(), TRUNDLET_EXE);
+    args.push_back(output());
+    return user_.command(args);
+  }
+  ino_t inode() const {
+    struct stat st {};
+    ::stat(output().c_str(), &st);
+    return st.st_ino;
+  }
+
+  testing_support::Unprivileged user_;
+  ScratchDir dir_;
+  std::string slow_, short_;
+};
+
+TEST_F(InPlace, CompleteOutputInTheSameFile) {
+  ino_t before = inode();
+  auto done = runProcess(run({"--quiet", dir_ / "short.trd"}));
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(readFile(output()), short_);
+  EXPECT_EQ(inode(), before);
+  EXPECT_EQ(fs::directory_iterator(dir_ / "locked")->path().filename(), "out.cpp");
+}
+
+// Runs racing into OUTPUT take turns: each ends as it would alone (the
+// --strict ones fail without touching OUTPUT), and OUTPUT is one complete
+// output.
+TEST_F(InPlace, RacingRunsLeaveOneCompleteOutput) {
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<testing_support::RunningChild> children;
+    for (const char* script : {"slow.trd", "short.trd", "slow.trd"}) {
+      children.push_back(testing_support::startChild(run({"--quiet", dir_ / script}), true,
+                                                     "/dev/null"));
+    }
+    children.push_back(testing_support::startChild(run({"--quiet", "--strict", dir_ / "short.trd"}),
+                                                   true, "/dev/null"));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      EXPECT_EQ(testing_support::finishChild(children[i]), i + 1 == children.size() ? 1 : 0);
+    }
+    std::string bytes = readFile(output());
+    EXPECT_TRUE(bytes == slow_ || bytes == short_) << bytes.size() << " bytes";
+  }
+  // Alone, --strict leaves the earlier file.
+  ASSERT_TRUE(writeFile(output(), kEarlier));
+  EXPECT_EQ(runProcess(run({"--quiet", "--strict", dir_ / "short.trd"})).status, 1);
+  EXPECT_EQ(readFile(output()), kEarlier);
+}
+
+// A signal during the run leaves the earlier file or the complete one; only
+// during the copy itself, a handled signal leaves it empty and dated 1970,
+// and SIGKILL a part of the complete file.
+TEST_F(InPlace, SignalsLeaveEarlierOrComplete) {
+  for (int signal : {SIGTERM, SIGUSR1, SIGQUIT, SIGKILL}) {
+    SCOPED_TRACE(std::string("signal ") + strsignal(signal));
+    ASSERT_TRUE(writeFile(output(), kEarlier));
+    auto child = testing_support::startChild(run({dir_ / "slow.trd"}));
+    ASSERT_TRUE(testing_support::readUntil(child, "creating header...\n"));
+    ::kill(child.pid, signal);
+    int status = testing_support::finishChild(child);
+    std::string bytes = readFile(output());
+    struct stat st {};
+    ::stat(output().c_str(), &st);
+    bool windowed = signal == SIGKILL ? slow_.compare(0, bytes.size(), bytes) == 0
+                                      : bytes.empty() && st.st_mtime == 0;
+    EXPECT_TRUE(bytes == kEarlier || bytes == slow_ || windowed) << bytes.size() << " bytes";
+    if (bytes != slow_) {
+      EXPECT_EQ(status, 128 + signal);
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <sstream>
 
 #include "in_memory.h"
@@ -75,7 +76,7 @@ trundlet::FileCalls failingStep(const std::string& step) {
   };
   if (step == "create") calls.open = [fail](const char*, int, mode_t) { return fail(ENOSPC); };
   if (step == "close") calls.close = [fail](int fd) { return ::close(fd), fail(EIO); };
-  if (step == "rename") calls.rename = [fail](const char*, const char*) { return fail(EXDEV); };
+  if (step == "rename") calls.rename = [fail](const char*, const char*) { return fail(EIO); };
   return calls;
 }
 
@@ -183,47 +184,167 @@ TEST_F(OutputFaults, EveryOtherFailingStepLeavesTheEarlierOutput) {
   }
 }
 
-// A folder where no temporary file can be made (the file calls say so): the
-// output is written in place, and when that fails it is left empty and dated
-// 1970, older than any script, so that no build takes it for a result.
-TEST_F(OutputFaults, NoTemporaryFileMeansInPlace) {
-  trundlet::FileCalls calls;
-  calls.open = [](const char* path, int flags, mode_t mode) {
-    if (flags & O_EXCL) {
-      errno = EACCES;
-      return -1;
-    }
-    return ::open(path, flags, mode);
+// What a file was before a run: its inode, bytes and date.
+struct FileState {
+  ino_t inode = 0;
+  std::string bytes;
+  time_t modified = 0;
+};
+
+FileState stateOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return {st.st_ino, testing_support::readFile(path), st.st_mtime};
+}
+
+// A folder where no file can be made (the file calls say so for the scratch
+// folder): the C++ goes to a temporary file elsewhere and is copied into
+// OUTPUT once complete. The calls also keep the folders of the files
+// without a name, and fail those where `unnamed` says so.
+class CopyIntoOutput : public OutputFaults {
+ protected:
+  trundlet::FileCalls lockedFolder(int unnamed = 0) {
+    trundlet::FileCalls calls;
+    calls.open = [this, unnamed](const char* path, int flags, mode_t mode) {
+      bool beside = std::string(path).rfind(scratch_.path() + "/", 0) == 0;
+      if ((flags & O_TMPFILE) == O_TMPFILE) unnamedIn_.push_back(path);
+      if ((flags & O_TMPFILE) == O_TMPFILE && unnamed != 0) {
+        errno = unnamed;
+        return -1;
+      }
+      if ((flags & O_CREAT) && beside) {
+        errno = EACCES;
+        return -1;
+      }
+      return ::open(path, flags, mode);
+    };
+    return calls;
+  }
+
+  // OUTPUT untouched: the same inode, bytes and date as before the run.
+  void expectUntouched(const FileState& before) {
+    FileState after = stateOf(scratch_ / "out.cpp");
+    EXPECT_EQ(after.inode, before.inode);
+    EXPECT_EQ(after.bytes, before.bytes);
+    EXPECT_EQ(after.modified, before.modified);
+    EXPECT_EQ(scratch_.names(), (std::vector<std::string>{"out.cpp", "script.trd"}));
+  }
+
+  void backdate() {
+    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (scratch_ / "out.cpp").c_str(), past, 0), 0);
+  }
+
+  std::vector<std::string> unnamedIn_;
+};
+
+// The copy gives the complete file in OUTPUT's own inode, and leaves no file
+// behind; so does a rename that the kernel refuses (a bind-mounted OUTPUT,
+// or another file system), where the file made beside OUTPUT is copied.
+TEST_F(CopyIntoOutput, CompleteFileInTheSameInode) {
+  trundlet::FileCalls refused;
+  refused.rename = [](const char*, const char*) { return errno = EBUSY, -1; };
+  trundlet::FileCalls crossDevice;
+  crossDevice.rename = [](const char*, const char*) { return errno = EXDEV, -1; };
+  const std::pair<const char*, trundlet::FileCalls> cases[] = {
+      {"no file beside OUTPUT", lockedFolder()},
+      {"no file without a name either", lockedFolder(EOPNOTSUPP)},
+      {"rename refused", refused},
+      {"rename across file systems", crossDevice},
   };
+  for (const auto& [name, calls] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
+    ino_t inode = stateOf(scratch_ / "out.cpp").inode;
+    Outcome run = translate(scratch_, scratch_ / "out.cpp", calls);
+    EXPECT_EQ(run.status, Status::ok);
+    EXPECT_EQ(run.console, normal_);
+    FileState after = stateOf(scratch_ / "out.cpp");
+    EXPECT_EQ(after.inode, inode);
+    EXPECT_TRUE(after.bytes == expected_);
+    EXPECT_EQ(scratch_.names(), (std::vector<std::string>{"out.cpp", "script.trd"}));
+  }
+}
+
+// $TMPDIR first, then /tmp; and where a temporary file cannot be made
+// anywhere, or OUTPUT does not exist yet, the run fails before OUTPUT is
+// touched.
+TEST_F(CopyIntoOutput, WhereTheTemporaryFileGoes) {
   ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
-  struct stat before, after;
-  ASSERT_EQ(::stat((scratch_ / "out.cpp").c_str(), &before), 0);
-  EXPECT_EQ(translate(scratch_, scratch_ / "out.cpp", calls).status, Status::ok);
-  ASSERT_EQ(::stat((scratch_ / "out.cpp").c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "not written in place";
-  EXPECT_TRUE(testing_support::readFile(scratch_ / "out.cpp") == expected_);
+  const char* saved = std::getenv("TMPDIR");
+  const std::string before = saved ? saved : "";
+  ::setenv("TMPDIR", (scratch_ / "missing").c_str(), 1);
+  Outcome moved = translate(scratch_, scratch_ / "out.cpp", lockedFolder());
+  EXPECT_EQ(moved.status, Status::ok);
+  EXPECT_EQ(unnamedIn_, (std::vector<std::string>{scratch_ / "missing", "/tmp"}));
 
-  std::size_t writes = 0;
-  calls.write = [&writes](int fd, const void* data, std::size_t size) -> std::ptrdiff_t {
-    if (++writes == 3) {
-      errno = ENOSPC;
-      return -1;
-    }
-    return ::write(fd, data, std::min(size, kShortWrite));
-  };
-  Outcome run = translate(scratch_, scratch_ / "out.cpp", calls);
-  EXPECT_EQ(run.status, Status::unwritable);
-  EXPECT_TRUE(cutShort(run.console, normal_));
-  ASSERT_EQ(::stat((scratch_ / "out.cpp").c_str(), &after), 0);
-  EXPECT_EQ(after.st_size, 0);
-  EXPECT_EQ(after.st_mtime, 0);
-  EXPECT_EQ(scratch_.names(), (std::vector<std::string>{"out.cpp", "script.trd"}));
+  backdate();
+  FileState earlier = stateOf(scratch_ / "out.cpp");
+  Outcome nowhere = translate(scratch_, scratch_ / "out.cpp", lockedFolder(EACCES));
+  EXPECT_EQ(nowhere.status, Status::unwritable);
+  const std::string opening = "creating header...\n";
+  EXPECT_EQ(nowhere.console, normal_.substr(0, normal_.find(opening) + opening.size()) + kUnable);
+  expectUntouched(earlier);
+  saved ? ::setenv("TMPDIR", before.c_str(), 1) : ::unsetenv("TMPDIR");
 
-  // Where the output does not exist, there is nothing to write in place.
   ASSERT_EQ(::unlink((scratch_ / "out.cpp").c_str()), 0);
-  calls.write = {};
-  EXPECT_EQ(translate(scratch_, scratch_ / "out.cpp", calls).status, Status::unwritable);
+  EXPECT_EQ(translate(scratch_, scratch_ / "out.cpp", lockedFolder()).status, Status::unwritable);
   EXPECT_EQ(scratch_.names(), std::vector<std::string>{"script.trd"});
+}
+
+// A failing write while the temporary file is written, and --strict, leave
+// OUTPUT untouched; only a write failing during the copy itself shows in
+// OUTPUT, which is then empty and dated 1970, so that no build takes it for
+// a result.
+TEST_F(CopyIntoOutput, FailuresBeforeTheCopyLeaveOutputUntouched) {
+  std::size_t translation = 0, whole = 0;
+  ASSERT_EQ(translate(scratch_, scratch_ / "out.cpp", faultyWrite(translation, 0, {})).status,
+            Status::ok);
+  ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
+  trundlet::FileCalls counted = lockedFolder();
+  counted.write = faultyWrite(whole, 0, {}).write;
+  ASSERT_EQ(translate(scratch_, scratch_ / "out.cpp", counted).status, Status::ok);
+  ASSERT_GT(whole, translation + 1);
+
+  for (std::size_t k : {std::size_t{1}, translation, translation + 1, whole}) {
+    SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(whole));
+    ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
+    backdate();
+    FileState earlier = stateOf(scratch_ / "out.cpp");
+    std::size_t calls = 0;
+    trundlet::FileCalls failing = lockedFolder();
+    failing.write = faultyWrite(calls, k, kFailures[0]).write;
+    Outcome run = translate(scratch_, scratch_ / "out.cpp", failing);
+    EXPECT_EQ(run.status, Status::unwritable);
+    EXPECT_TRUE(cutShort(run.console, normal_)) << run.console.substr(0, 200);
+    if (k <= translation) {
+      expectUntouched(earlier);
+      continue;
+    }
+    FileState after = stateOf(scratch_ / "out.cpp");
+    EXPECT_EQ(after.inode, earlier.inode);
+    EXPECT_EQ(after.bytes, "");
+    EXPECT_EQ(after.modified, 0);
+  }
+  // Closing OUTPUT after the copy, where some file systems report a failed
+  // write, is part of the copy too.
+  ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
+  trundlet::FileCalls closing = lockedFolder();
+  closing.close = [](int fd) { return ::close(fd), errno = EIO, -1; };
+  EXPECT_EQ(translate(scratch_, scratch_ / "out.cpp", closing).status, Status::unwritable);
+  EXPECT_EQ(stateOf(scratch_ / "out.cpp").bytes, "");
+  EXPECT_EQ(stateOf(scratch_ / "out.cpp").modified, 0);
+
+  ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
+  backdate();
+  FileState earlier = stateOf(scratch_ / "out.cpp");
+  trundlet::Options strict;
+  strict.strict = true;
+  std::ostringstream console;
+  EXPECT_EQ(trundlet::translateFile(scratch_ / "script.trd", scratch_ / "out.cpp", console, strict,
+                                    lockedFolder()),
+            Status::rejected);
+  expectUntouched(earlier);
 }
 
 // A sink that takes 256 bytes at a time and fails its `failAt`-th hand-over.

@@ -151,6 +151,29 @@ TEST(Scale, LineOf16MiBThroughTheProgram) {
   EXPECT_TRUE(output == expected);
 }
 
+// The report of a huge invalid line is written in parts (it is four times the
+// line once its control bytes are escaped): with --quiet it is still one
+// whole line on standard error, in order; without, the console names it in
+// full.
+TEST(Scale, ReportOfAHugeLineThroughTheProgram) {
+  ScratchDir scratch;
+  std::string line;
+  for (std::size_t i = 0; line.size() < 3 * trundlet::kWholeReport + 5; ++i) {
+    line += i % 3 == 0 ? '\0' : i % 3 == 1 ? '\r' : static_cast<char>('a' + i % 26);
+  }
+  ASSERT_TRUE(testing_support::writeFile(scratch / "s.trd", "ENTRY\n" + line + "\n"));
+  auto quiet = testing_support::runProcess(
+      {TRUNDLET_EXE, "--quiet", scratch / "s.trd", scratch / "s.cpp"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_TRUE(quiet.err == scratch / "s.trd" + ":2: warning: invalid line: " +
+                               trundlet::visible(line) + "\n")
+      << quiet.err.size() << " bytes";
+  auto console = testing_support::runProcess({TRUNDLET_EXE, scratch / "s.trd", scratch / "s.cpp"});
+  EXPECT_EQ(console.status, 0);
+  EXPECT_NE(console.out.find("\nThe following line is invalid: " + line + "\ndone!\n"),
+            std::string::npos);
+}
+
 // Lines made of tens of thousands of escapes, spaces or arrows.
 TEST(Scale, LongRunsOfEscapesSpacesAndArrows) {
   const std::size_t n = 50000;

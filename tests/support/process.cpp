@@ -64,6 +64,11 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return result;
   signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not kill the test
   pid_t pid = fork();
+  if (pid < 0) {
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    result.err = "fork failed";
+    return result;  // status -1: no test takes that for a run
+  }
   if (pid == 0) childExec(argv, in, out, err, directory);
   close(in[0]), close(out[1]), close(err[1]);
   fcntl(in[1], F_SETFL, O_NONBLOCK);  // writes go only as far as the pipe takes them
@@ -81,6 +86,10 @@ RunningChild startChild(const std::vector<std::string>& argv, bool defaultSigpip
   int out[2];
   if (pipe(out) != 0) return child;
   child.pid = fork();
+  if (child.pid < 0) {
+    close(out[0]), close(out[1]);
+    return child;  // pid -1 and no output: finishChild says -1
+  }
   if (child.pid == 0) {
     int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
@@ -120,6 +129,7 @@ void stopReading(RunningChild& child) {
 }
 
 int finishChild(RunningChild& child) {
+  if (child.pid < 0) return -1;
   char buffer[65536];
   for (ssize_t got; child.out >= 0 && (got = read(child.out, buffer, sizeof buffer)) != 0;) {
     if (got < 0 && errno != EINTR) break;

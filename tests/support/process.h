@@ -20,6 +20,7 @@ enum class Input {
 
 // Runs `argv` (argv[0] is a path) with `input` on standard input, waits for it
 // to end and returns what it wrote. `directory`, when not empty, is its cwd.
+// When no process can be started the status is -1.
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input = "",
                          Input mode = Input::closeAfter, const std::string& directory = "");
 
@@ -31,7 +32,7 @@ struct RunningChild {
   std::string seen;    // what it has written so far
 };
 
-// Starts `argv`. With `defaultSigpipe` the child starts with SIGPIPE at its
+// Starts `argv`; pid -1 when no process can be started. With `defaultSigpipe` the child starts with SIGPIPE at its
 // default, whatever the test's own disposition is; otherwise it inherits it.
 // Its standard error goes to `errors` when that is not empty.
 RunningChild startChild(const std::vector<std::string>& argv, bool defaultSigpipe = true,

@@ -11,6 +11,7 @@
 
 #include "process.h"
 #include "scratch_dir.h"
+#include "unprivileged.h"
 
 using testing_support::ScratchDir;
 
@@ -36,16 +37,21 @@ bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Root reads and writes whatever the permission bits say.
-bool ignoresPermissions() { return ::geteuid() == 0; }
+// `argv` run as `user`, or as the test's own user when that is null.
+std::vector<std::string> as(const testing_support::Unprivileged* user,
+                            std::vector<std::string> argv) {
+  return user ? user->command(std::move(argv)) : argv;
+}
 
 // A script path that cannot be opened for reading: the run stops after the
 // first console line, and the output path is neither created nor changed.
-void expectUnreadable(const std::string& script, const ScratchDir& dir) {
+void expectUnreadable(const std::string& script, const ScratchDir& dir,
+                      const testing_support::Unprivileged* user = nullptr) {
   ASSERT_TRUE(writeFile(dir / "kept.cpp", "old"));
+  if (user) user->own(dir / "kept.cpp");
   for (const std::string& out : {dir / "new.cpp", dir / "kept.cpp"}) {
     SCOPED_TRACE("output " + out);
-    auto run = runProcess({TRUNDLET_EXE, script, out});
+    auto run = runProcess(as(user, {TRUNDLET_EXE, script, out}));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, kUnreadable);
     EXPECT_EQ(run.err, "");
@@ -63,19 +69,24 @@ TEST(UnreadableScript, MissingOrDirectory) {
   }
 }
 
+// Run as a user without privileges, so that the permission bits count.
 TEST(UnreadableScript, NoReadPermission) {
-  if (ignoresPermissions()) GTEST_SKIP() << "running as root";
+  testing_support::Unprivileged user;
+  if (!user.unavailable().empty()) GTEST_SKIP() << user.unavailable();
   ScratchDir dir;
+  user.own(dir.path());
   ASSERT_TRUE(writeFile(dir / "locked.trd", "ENTRY\n"));
+  user.own(dir / "locked.trd");
   fs::permissions(dir / "locked.trd", fs::perms::none);
-  expectUnreadable(dir / "locked.trd", dir);
+  expectUnreadable(dir / "locked.trd", dir, &user);
 }
 
 // An output that cannot be opened: the report stops after "creating
 // header..." and nothing is created.
-void expectUnopenable(const std::string& out, const ScratchDir& dir) {
+void expectUnopenable(const std::string& out, const ScratchDir& dir,
+                      const testing_support::Unprivileged* user = nullptr) {
   ASSERT_TRUE(writeFile(dir / "script.trd", "ENTRY\n"));
-  auto run = runProcess({TRUNDLET_EXE, dir / "script.trd", out});
+  auto run = runProcess(as(user, {TRUNDLET_EXE, dir / "script.trd", out}));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "reading file...\nENTRY\nread 1 quirls.\ncreating header...\n" + kUnwritable);
   EXPECT_EQ(run.err, "");
@@ -90,16 +101,21 @@ TEST(UnopenableOutput, MissingFolderOrDirectory) {
   EXPECT_TRUE(fs::is_empty(dir / "folder"));
 }
 
+// Run as a user without privileges: a folder and a file it may not write.
 TEST(UnopenableOutput, NoWritePermission) {
-  if (ignoresPermissions()) GTEST_SKIP() << "running as root";
+  testing_support::Unprivileged user;
+  if (!user.unavailable().empty()) GTEST_SKIP() << user.unavailable();
   ScratchDir dir;
+  user.own(dir.path());
   fs::create_directory(dir / "locked");
+  user.own(dir / "locked");
   fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  expectUnopenable(dir / "locked/out.cpp", dir);
+  expectUnopenable(dir / "locked/out.cpp", dir, &user);
   EXPECT_FALSE(exists(dir / "locked/out.cpp"));
   ASSERT_TRUE(writeFile(dir / "readonly.cpp", "old"));
+  user.own(dir / "readonly.cpp");
   fs::permissions(dir / "readonly.cpp", fs::perms::owner_read);
-  expectUnopenable(dir / "readonly.cpp", dir);
+  expectUnopenable(dir / "readonly.cpp", dir, &user);
   EXPECT_EQ(readFile(dir / "readonly.cpp"), "old");
 }
 
@@ -119,11 +135,17 @@ TEST(FailedWrite, FullDevice) {
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
-// Runs the translator with a file size limit of one block and SIGXFSZ
-// ignored, so that writes past the limit fail with EFBIG part way through.
-testing_support::ProcessResult runWithSizeLimit(const std::string& script, const std::string& out) {
-  return runProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", TRUNDLET_EXE,
-                     script, out});
+// Runs the translator with a file size limit of one block, so that writes
+// past the limit fail part way through: with SIGXFSZ ignored, or at its
+// default, where the signal that the write raises must not end the run.
+testing_support::ProcessResult runWithSizeLimit(const std::vector<std::string>& args,
+                                                bool ignoreSignal = true) {
+  std::vector<std::string> argv = {
+      "/bin/sh", "-c",
+      std::string(ignoreSignal ? "trap '' XFSZ; " : "") + "ulimit -f 1; exec \"$0\" \"$@\"",
+      TRUNDLET_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return runProcess(argv);
 }
 
 // Several kilobytes of output, well past one block.
@@ -136,8 +158,15 @@ std::string bigScript() {
 TEST(FailedWrite, PartialFileIsRemoved) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "script.trd", bigScript()));
-  expectWriteFailure(runWithSizeLimit(dir / "script.trd", dir / "out.cpp"));
-  EXPECT_FALSE(exists(dir / "out.cpp"));
+  for (bool ignoreSignal : {true, false}) {
+    SCOPED_TRACE(ignoreSignal ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+    expectWriteFailure(runWithSizeLimit({dir / "script.trd", dir / "out.cpp"}, ignoreSignal));
+    EXPECT_FALSE(exists(dir / "out.cpp"));
+    auto quiet = runWithSizeLimit({"--quiet", dir / "script.trd", dir / "out.cpp"}, ignoreSignal);
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.err, "trundlet: error: cannot write '" + dir / "out.cpp" + "': File too large\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"script.trd"});
+  }
 }
 
 TEST(FailedWrite, ThroughSymlinkTheLinkAndItsTargetStay) {
@@ -145,7 +174,7 @@ TEST(FailedWrite, ThroughSymlinkTheLinkAndItsTargetStay) {
   ASSERT_TRUE(writeFile(dir / "script.trd", bigScript()));
   ASSERT_TRUE(writeFile(dir / "target.cpp", "old"));
   fs::create_symlink(dir / "target.cpp", dir / "link.cpp");
-  expectWriteFailure(runWithSizeLimit(dir / "script.trd", dir / "link.cpp"));
+  expectWriteFailure(runWithSizeLimit({dir / "script.trd", dir / "link.cpp"}));
   EXPECT_TRUE(fs::is_symlink(dir / "link.cpp"));
   EXPECT_EQ(fs::read_symlink(dir / "link.cpp"), dir / "target.cpp");
   EXPECT_EQ(readFile(dir / "target.cpp"), "old");
@@ -179,6 +208,54 @@ TEST(SameFile, ScriptIsNeverOverwritten) {
     EXPECT_EQ(readFile(script), bytes);
   }
   EXPECT_TRUE(fs::is_symlink(dir / "soft.trd"));
+}
+
+// SCRIPT and OUTPUT given the wrong way round: an OUTPUT named like a
+// script that does not begin as a generated file does is never replaced.
+// One that does, or one of another name, is replaced as usual.
+TEST(SwappedPaths, AScriptIsNeverReplaced) {
+  ScratchDir dir;
+  const std::string script = "ENTRY\nF_NL\n";
+  ASSERT_TRUE(writeFile(dir / "game.trd", script));
+  ASSERT_EQ(runProcess({TRUNDLET_EXE, "--quiet", dir / "game.trd", dir / "game.cpp"}).status, 0);
+  const std::string generated = readFile(dir / "game.cpp");
+  const std::string refusal = "trundlet: error: '" + dir / "game.trd" +
+                              "' looks like a script, not a generated file; refusing to replace "
+                              "it (are SCRIPT and OUTPUT swapped?)\n";
+  struct Case {
+    const char* name;
+    std::string earlier;  // OUTPUT's bytes before the run, "" for none
+    const char* output;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"a script", script, "game.trd", false},
+      {"an empty file", "\n", "game.trd", false},
+      {"a generated file", generated, "game.trd", true},
+      {"no file", "", "game.trd", true},
+      {"a script of another name", script, "game.txt", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(writeFile(dir / "s.trd", script));
+    fs::remove(dir / c.output);
+    if (!c.earlier.empty()) {
+      ASSERT_TRUE(writeFile(dir / c.output, c.earlier));
+    }
+    for (bool quiet : {true, false}) {
+      std::vector<std::string> argv = {TRUNDLET_EXE, dir / "s.trd", dir / c.output};
+      if (quiet) argv.insert(argv.begin() + 1, "--quiet");
+      auto run = runProcess(argv);
+      EXPECT_EQ(run.status, c.replaced ? 0 : 1);
+      EXPECT_EQ(readFile(dir / c.output), c.replaced ? generated : c.earlier);
+      if (c.replaced) {
+        EXPECT_EQ(run.err, "");
+        continue;
+      }
+      EXPECT_EQ(run.err, std::string(c.output) == "game.trd" ? refusal : "");
+      EXPECT_EQ(run.out, "");
+    }
+  }
 }
 
 // Fewer than two paths: what is missing and the usage on standard error,

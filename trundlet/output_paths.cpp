@@ -1,0 +1,120 @@
+// Paths of the output: descriptors by name, links, temporary names, and the
+// temporary files that dead runs left.
+#include "output_paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trundlet {
+namespace {
+
+// Kept well inside the limit of a file name, however long the output's is.
+constexpr std::size_t kNameKept = 128;
+
+std::string_view baseName(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The number that `digits` spells, or -1 when it is not one a descriptor or
+// a process could have.
+long numberIn(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9) return -1;
+  long number = 0;
+  for (char ch : digits) {
+    if (ch < '0' || ch > '9') return -1;
+    number = number * 10 + (ch - '0');
+  }
+  return number;
+}
+
+// The descriptor that `path` itself names: a number in this process's
+// folder of descriptors, however that folder is spelled.
+int descriptorOf(const std::string& path) {
+  long number = numberIn(baseName(path));
+  char folder[PATH_MAX];
+  if (number < 0 || ::realpath(folderOf(path).c_str(), folder) == nullptr) return -1;
+  // The process's own folder, or that of one of its threads.
+  const std::string own = "/proc/" + std::to_string(::getpid());
+  const std::string_view found = folder;
+  bool ours = found == own + "/fd" ||
+              (found.rfind(own + "/task/", 0) == 0 && found.size() > 3 &&
+               found.substr(found.size() - 3) == "/fd");
+  return ours ? static_cast<int>(number) : -1;
+}
+
+// The next step along a link, or "" when `path` is not a link.
+std::string linkStep(const std::string& path) {
+  char link[PATH_MAX];
+  ssize_t size = ::readlink(path.c_str(), link, sizeof link);
+  if (size <= 0 || static_cast<std::size_t>(size) == sizeof link) return "";
+  std::string to(link, static_cast<std::size_t>(size));
+  std::size_t slash = path.rfind('/');
+  return to[0] == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+}
+
+}  // namespace
+
+int descriptorNamed(const std::string& path) {
+  std::string step = path;
+  for (int hops = 0; hops < 40 && !step.empty(); ++hops) {
+    if (int fd = descriptorOf(step); fd >= 0) return fd;
+    step = linkStep(step);
+  }
+  return -1;
+}
+
+std::string followLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string next = linkStep(path);
+    if (next.empty()) break;
+    path = next;
+  }
+  return path;
+}
+
+std::string temporaryName(const std::string& target, int attempt) {
+  std::size_t base = target.size() - baseName(target).size();
+  return target.substr(0, base) + "." + target.substr(base, kNameKept) + ".trundlet-" +
+         std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+}
+
+void removeStaleTemporaries(const std::string& target) {
+  const std::string prefix = "." + std::string(baseName(target).substr(0, kNameKept)) + ".trundlet-";
+  const std::string folder = folderOf(target);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.substr(name.size() - 4) != ".tmp") {
+      continue;
+    }
+    std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    std::size_t dash = rest.find('-');
+    long pid = dash == std::string_view::npos ? -1 : numberIn(rest.substr(0, dash));
+    if (pid <= 0 || numberIn(rest.substr(dash + 1)) < 0) continue;
+    // EPERM: the process exists under another user, and its file is live.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace trundlet
