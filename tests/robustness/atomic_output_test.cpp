@@ -90,6 +90,31 @@ TEST(Signals, OutputIsEarlierOrComplete) {
   }
 }
 
+// A signal that was ignored when the run started stays ignored: sent while
+// the output is being written, it runs no clean-up (which would remove the
+// temporary file before its rename) and the run completes.
+TEST(Signals, IgnoredAtStartStayIgnored) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "s.trd", slowScript("z")));
+  const std::string complete = completeOutput(dir, "s.trd");
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    ASSERT_TRUE(writeFile(dir / "out.cpp", kEarlier));
+    // The child inherits the ignored disposition; the test keeps it only
+    // for as long as the child takes to start.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(signal, &ignore, &previous);
+    auto child = testing_support::startChild({TRUNDLET_EXE, dir / "s.trd", dir / "out.cpp"});
+    ::sigaction(signal, &previous, nullptr);
+    ASSERT_TRUE(testing_support::readUntil(child, "creating header...\n"));
+    ::kill(child.pid, signal);
+    EXPECT_EQ(testing_support::finishChild(child), 0);
+    EXPECT_TRUE(readFile(dir / "out.cpp") == complete);
+    EXPECT_EQ(othersIn(dir, {"s.trd", "out.cpp"}), std::vector<std::string>{});
+  }
+}
+
 // A console reader that leaves while SIGPIPE is ignored: the translation
 // goes on, the output is written whole, and the failure is told at the end.
 TEST(Console, ReaderGoneWithSigpipeIgnored) {

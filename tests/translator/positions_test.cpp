@@ -28,7 +28,7 @@ const std::string kReportScript =
     "ENTRY\n"                    // 7
     "\n"                         // 8  invalid: empty
     "\tF_PRINT @y\n"             // 9  a tab went: no column
-    "bad\x01" "byte\n"           // 10 invalid, with a control byte
+    "bad\x01" "byte\x7f\n"       // 10 invalid, with a control byte and DEL
     "F_PRINT z@\0\n"s            // 11 "@" and code 0
     "[int]a@q+1 -> b";           // 12 the last line, without a line feed
 
@@ -38,7 +38,7 @@ std::string quietReports(const std::string& script, const std::string& severity)
          s + "4:10: " + severity + ": unknown escape character: x\n" +
          s + "8: " + severity + ": invalid line: \n" +
          s + "9: " + severity + ": unknown escape character: y\n" +
-         s + "10: " + severity + ": invalid line: bad\\x01byte\n" +
+         s + "10: " + severity + ": invalid line: bad\\x01byte\\x7f\n" +
          s + "11:10: " + severity + ": unknown escape character: \\x00\n" +
          s + "12:7: " + severity + ": unknown escape character: q\n";
 }
@@ -116,6 +116,21 @@ TEST(Strict, AnyReportFailsTheRunAndWritesNothing) {
   EXPECT_EQ(readFile(dir / "out.cpp"), "earlier\n");
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"out.cpp", "s.trd", "usual.cpp"}));
 
+  // One report is enough, in either display: a count of reports that must
+  // pass some threshold would let it through.
+  ASSERT_TRUE(writeFile(dir / "one.trd", "ENTRY\nF_NL\nbad\nF_NL\n"));
+  for (bool quietToo : {true, false}) {
+    SCOPED_TRACE(quietToo ? "--quiet" : "console");
+    std::vector<std::string> argv = {TRUNDLET_EXE, "--strict", dir / "one.trd", dir / "out.cpp"};
+    if (quietToo) argv.insert(argv.begin() + 1, "--quiet");
+    auto one = runProcess(argv);
+    EXPECT_EQ(one.status, 1);
+    if (quietToo) {
+      EXPECT_EQ(one.err, dir / "one.trd:3: error: invalid line: bad\n");
+    }
+    EXPECT_EQ(readFile(dir / "out.cpp"), "earlier\n");
+  }
+
   // A script with nothing to report is written as usual.
   ASSERT_TRUE(writeFile(dir / "clean.trd", "ENTRY\nF_NL\n"));
   auto clean = runProcess({TRUNDLET_EXE, "--strict", "--quiet", dir / "clean.trd", dir / "out.cpp"});
@@ -138,31 +153,46 @@ const std::string kMistakes =
     "undefined_b+1 -> m\n"          // 8
     "F_PRINT m\n";                  // 9
 
-// The directives change no C++: without them, the same lines are left.
+// The directives change no C++: without them, the same lines are left. A
+// directive stands only where the compiler's own count of lines goes wrong.
 TEST(LineDirectives, OnlyAddDirectiveLines) {
   ScratchDir dir;
-  ASSERT_TRUE(writeFile(dir / "s.trd", kMistakes));
-  ASSERT_EQ(runProcess({TRUNDLET_EXE, "--line-directives", dir / "s.trd", dir / "with.cpp"}).status, 0);
-  ASSERT_EQ(runProcess({TRUNDLET_EXE, dir / "s.trd", dir / "without.cpp"}).status, 0);
-  std::string with = readFile(dir / "with.cpp"), kept;
-  std::vector<std::string> directives;
-  for (std::size_t at = 0; at < with.size();) {
-    std::size_t end = std::min(with.find('\n', at), with.size() - 1) + 1;
-    std::string line = with.substr(at, end - at);
-    if (line.rfind("#line ", 0) == 0) {
-      directives.push_back(line);
-    } else {
-      kept += line;
-    }
-    at = end;
-  }
-  EXPECT_EQ(kept, readFile(dir / "without.cpp"));
   const std::string path = "\"" + dir / "s.trd" + "\"\n";
-  // Only where the compiler's own count of lines goes wrong: at the header,
-  // at the first main-section line after main's three opening lines, on the
-  // second line of the call expression, and after the comment.
-  EXPECT_EQ(directives, (std::vector<std::string>{"#line 2 " + path, "#line 6 " + path,
-                                                  "#line 6\n", "#line 8 " + path}));
+  struct Case {
+    std::string script;
+    std::vector<std::string> directives;
+  };
+  const std::vector<Case> cases = {
+      // At the header, at the first main-section line after main's three
+      // opening lines, on the second line of the call expression, and after
+      // the comment.
+      {kMistakes, {"#line 2 " + path, "#line 6 " + path, "#line 6\n", "#line 8 " + path}},
+      // A carriage return ends a C++ line for the compiler, in the middle of
+      // a line as at its end: the line after it needs a directive.
+      {"ENTRY\nF_PRINT a\rb\nF_NL\nF_NL\n", {"#line 1 " + path, "#line 2 " + path,
+                                             "#line 3 " + path}},
+      {"ENTRY\nF_NL\r\nF_NL\n", {"#line 1 " + path, "#line 2 " + path, "#line 3 " + path}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.script));
+    ASSERT_TRUE(writeFile(dir / "s.trd", c.script));
+    ASSERT_EQ(runProcess({TRUNDLET_EXE, "--line-directives", dir / "s.trd", dir / "with.cpp"}).status, 0);
+    ASSERT_EQ(runProcess({TRUNDLET_EXE, dir / "s.trd", dir / "without.cpp"}).status, 0);
+    std::string with = readFile(dir / "with.cpp"), kept;
+    std::vector<std::string> directives;
+    for (std::size_t at = 0; at < with.size();) {
+      std::size_t end = std::min(with.find('\n', at), with.size() - 1) + 1;
+      std::string line = with.substr(at, end - at);
+      if (line.rfind("#line ", 0) == 0) {
+        directives.push_back(line);
+      } else {
+        kept += line;
+      }
+      at = end;
+    }
+    EXPECT_EQ(kept, readFile(dir / "without.cpp"));
+    EXPECT_EQ(directives, c.directives);
+  }
 }
 
 TEST(LineDirectives, CompilerNamesTheScriptLines) {
