@@ -1,8 +1,14 @@
-/* limit SCRIPT OUTPUT: the least work any translation run must do, counted in
-   system calls. It reads the whole script into one buffer, removes its tabs in
-   place, echoes each line with its line feed in one write(2) straight from
-   the buffer, and writes the tab-free script as the output in large writes.
-   No run can do less, so the benchmark measures how close trundlet comes. */
+/* limit [--quiet | --reports] SCRIPT OUTPUT: the least work any translation
+   run must do, counted in system calls. It reads the whole script into one
+   buffer, removes its tabs in place, echoes each line with its line feed in
+   one write(2) straight from the buffer, and writes the tab-free script as
+   the output in large writes. No run can do less, so the benchmark measures
+   how close trundlet comes.
+
+   --quiet is the least work of a run on the build path (trundlet --quiet):
+   no echo, and the output written to a temporary file beside OUTPUT and
+   renamed over it. --reports also writes, after each empty line (a line that
+   trundlet reports), a second console line, as a report is. */
 #define _POSIX_C_SOURCE 200809L
 #include <errno.h>
 #include <fcntl.h>
@@ -79,6 +85,20 @@ static int echoLines(const char* data, size_t size) {
   return 1;
 }
 
+/* The echo with reports: an empty line, which trundlet reports, gets a
+   second console line of its own. */
+static int echoWithReports(const char* data, size_t size) {
+  static const char kReport[] = "The following line is invalid: \n";
+  const char* end = data + size;
+  for (const char* line = data; line < end;) {
+    const char* feed = memchr(line, '\n', (size_t)(end - line));
+    if (!writeAll(STDOUT_FILENO, line, (size_t)(feed + 1 - line))) return 0;
+    if (feed == line && !writeAll(STDOUT_FILENO, kReport, sizeof kReport - 1)) return 0;
+    line = feed + 1;
+  }
+  return 1;
+}
+
 static int writeOutput(const char* path, const char* data, size_t size) {
   int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return 0;
@@ -90,9 +110,22 @@ static int writeOutput(const char* path, const char* data, size_t size) {
   return close(fd) == 0 && ok;
 }
 
+/* The output as the build path writes it: into a new file beside `path`,
+   renamed over it once it is complete. */
+static int replaceOutput(const char* path, const char* data, size_t size) {
+  char temporary[4096];
+  int n = snprintf(temporary, sizeof temporary, "%s.limit-%ld.tmp", path, (long)getpid());
+  if (n < 0 || (size_t)n >= sizeof temporary) return 0;
+  return writeOutput(temporary, data, size) && rename(temporary, path) == 0;
+}
+
 int main(int argc, char** argv) {
+  int quiet = argc > 1 && strcmp(argv[1], "--quiet") == 0;
+  int reports = argc > 1 && strcmp(argv[1], "--reports") == 0;
+  argv += quiet || reports;
+  argc -= quiet || reports;
   if (argc < 3) {
-    fputs("usage: limit SCRIPT OUTPUT\n", stderr);
+    fputs("usage: limit [--quiet | --reports] SCRIPT OUTPUT\n", stderr);
     return 2;
   }
   size_t size = 0;
@@ -103,7 +136,9 @@ int main(int argc, char** argv) {
   int closeLast = size > 0 && data[size - 1] != '\n';
   size = dropTabs(data, size);
   if (closeLast) data[size++] = '\n';
-  int ok = echoLines(data, size) && writeOutput(argv[2], data, size);
+  int ok = quiet     ? replaceOutput(argv[2], data, size)
+           : reports ? echoWithReports(data, size) && writeOutput(argv[2], data, size)
+                     : echoLines(data, size) && writeOutput(argv[2], data, size);
   free(data);
   return ok ? 0 : 1;
 }

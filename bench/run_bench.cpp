@@ -7,6 +7,11 @@
 //   plain_c  the plain C way: getline, fwrite and fflush, strdup, fputs
 //   limit    the least any run must do: one read, one write(2) per echoed
 //            line, the output in a few large writes
+// The empty-line scripts, every line of which is reported, are measured
+// against a limit that also writes a report line for each (limit_reports);
+// the build path, trundlet --quiet, against the least work without a
+// console: one read, the output in large writes to a temporary file that is
+// renamed (limit --quiet).
 #include <iterator>
 #include <map>
 #include <string>
@@ -69,10 +74,18 @@ void reportMemory(benchmark::State& state, const std::vector<bench::Program>& ru
   state.counters["over_script_MiB"] = runs.front().peakMiB - static_cast<double>(bytes) / kMiB;
 }
 
-// Runs trundlet and the references on `script` and reports them all.
-void compare(benchmark::State& state, const std::string& family, const std::string& script,
-             std::size_t lines, std::size_t bytes) {
-  std::vector<bench::Program> runs = programs(script);
+// The build path: trundlet --quiet and the least work without a console.
+std::vector<bench::Program> quietPrograms(const std::string& script) {
+  const std::string out = bench::scratchDir() + "/out";
+  return {
+      {"trundlet", {TRUNDLET_EXE, "--quiet", script, out + ".cpp"}, {}, 0},
+      {"limit", {LIMIT_EXE, "--quiet", script, out + "-limit.txt"}, {}, 0},
+  };
+}
+
+// Runs trundlet and the references `runs` and reports them all.
+void compare(benchmark::State& state, const std::string& family,
+             std::vector<bench::Program> runs, std::size_t lines, std::size_t bytes) {
   if (!bench::runInTurns(state, runs)) return;
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
   state.counters["lines"] = static_cast<double>(lines);
@@ -87,19 +100,41 @@ void MixedScript(benchmark::State& state) {
   auto lines = static_cast<std::size_t>(state.range(0));
   std::string script = bench::scratchDir() + "/mixed-" + std::to_string(lines) + ".trd";
   std::size_t bytes = bench::writeMixedScript(script, lines);
-  compare(state, "mixed", script, lines, bytes);
+  compare(state, "mixed", programs(script), lines, bytes);
 }
 
 void LongLine(benchmark::State& state) {
   auto bytes = static_cast<std::size_t>(state.range(0));
   std::string script = bench::scratchDir() + "/line-" + std::to_string(bytes) + ".trd";
-  compare(state, "line", script, 2, bench::writeLongLineScript(script, bytes));
+  std::size_t size = bench::writeLongLineScript(script, bytes);
+  compare(state, "line", programs(script), 2, size);
 }
 
 void EmptyLines(benchmark::State& state) {
   auto lines = static_cast<std::size_t>(state.range(0));
   std::string script = bench::scratchDir() + "/empty-" + std::to_string(lines) + ".trd";
-  compare(state, "empty", script, lines, bench::writeEmptyLinesScript(script, lines));
+  std::size_t bytes = bench::writeEmptyLinesScript(script, lines);
+  std::vector<bench::Program> runs = programs(script);
+  runs.push_back({"limit_reports",
+                  {LIMIT_EXE, "--reports", script, bench::scratchDir() + "/out-reports.txt"},
+                  {},
+                  0});
+  compare(state, "empty", runs, lines, bytes);
+}
+
+// The build path on the goals' scripts.
+void QuietMixed(benchmark::State& state) {
+  auto lines = static_cast<std::size_t>(state.range(0));
+  std::string script = bench::scratchDir() + "/mixed-" + std::to_string(lines) + ".trd";
+  std::size_t bytes = bench::writeMixedScript(script, lines);
+  compare(state, "quiet mixed", quietPrograms(script), lines, bytes);
+}
+
+void QuietLongLine(benchmark::State& state) {
+  auto bytes = static_cast<std::size_t>(state.range(0));
+  std::string script = bench::scratchDir() + "/line-" + std::to_string(bytes) + ".trd";
+  std::size_t size = bench::writeLongLineScript(script, bytes);
+  compare(state, "quiet line", quietPrograms(script), 2, size);
 }
 
 // A huge reported line under --quiet: its report is written in pieces, so
@@ -122,8 +157,9 @@ void ReportedLine(benchmark::State& state) {
 
 }  // namespace
 
-// Fixed iteration counts, multiples of four so that each program goes first
-// equally often, and few enough that the whole set runs in a few minutes.
+// Fixed iteration counts, multiples of the number of programs so that each
+// goes first equally often, and few enough that the whole set runs in a few
+// minutes.
 #define WHOLE_RUN(fn, size, iterations) \
   BENCHMARK(fn)->Arg(size)->Iterations(iterations)->UseManualTime()->Unit(benchmark::kMillisecond)
 
@@ -134,6 +170,8 @@ WHOLE_RUN(LongLine, 1 << 20, 60);
 WHOLE_RUN(LongLine, 16 << 20, 20);
 // A million empty lines give the ten million their growth figure. These two
 // take two thirds of the whole set's time, so they run the fewest turns.
-WHOLE_RUN(EmptyLines, 1'000'000, 4);
-WHOLE_RUN(EmptyLines, 10'000'000, 4);
+WHOLE_RUN(EmptyLines, 1'000'000, 5);
+WHOLE_RUN(EmptyLines, 10'000'000, 5);
+WHOLE_RUN(QuietMixed, 1'000'000, 20);
+WHOLE_RUN(QuietLongLine, 16 << 20, 20);
 WHOLE_RUN(ReportedLine, 64 << 20, 4);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 
 namespace bench {
@@ -145,17 +146,16 @@ std::size_t writeReportedLineScript(const std::string& path, std::size_t bytes) 
 }
 
 void writeShortScript(const std::string& path) {
+  static const char* const kBody[] = {
+      "[int]{1 2 3} -> arr\n", "[string]\"Hello,@_world@A\" -> s\n", "F_PRINT s\n",
+      "IF a=b & c!=4\n",       "\tcount+1 -> count\n",             "ENDIF\n",
+      "F_NL\n",                "TOSS 0\n",                          "[int]F_AVG a b -> m\n",
+      "not a valid line\n",
+  };
   std::ofstream out(path, std::ios::binary);
   out << "$ a short script\n"
-      << "ENTRY\n"
-      << "[int]{1 2 3} -> arr\n"
-      << "[string]\"Hello,@_world@A\" -> s\n"
-      << "F_PRINT s\n"
-      << "IF a=b & c!=4\n"
-      << "\tcount+1 -> count\n"
-      << "ENDIF\n"
-      << "F_NL\n"
-      << "TOSS 0\n";
+      << "ENTRY\n";
+  for (std::size_t line = 2; line < 100; ++line) out << kBody[line % std::size(kBody)];
 }
 
 std::size_t writeLongLineScript(const std::string& path, std::size_t bytes) {

@@ -27,8 +27,8 @@ std::size_t writeMixedScript(const std::string& path, std::size_t lines);
 // Writes a script of `lines` empty lines to `path`; returns its size.
 std::size_t writeEmptyLinesScript(const std::string& path, std::size_t lines);
 
-// Writes a script of ten short lines of several kinds to `path`: a run of it
-// is almost all starting and ending the process.
+// Writes a script of a hundred short lines of several kinds, one of them
+// invalid, to `path`: a run of it is almost all starting and ending the process.
 void writeShortScript(const std::string& path);
 
 // Writes a script of an ENTRY line and one typed assignment of `bytes` bytes

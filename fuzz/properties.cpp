@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "reference.h"
 #include "trundlet.h"
 
 namespace trundlet_fuzz {
@@ -86,12 +87,30 @@ std::string checkReading(std::string_view input, const Lines& lines, const std::
   return "";
 }
 
+// The reports of a line in the main section, as line 2, are the ones that
+// the plain translation finds, in the same order and at the same places.
+std::string checkAgainstReference(const std::vector<trundlet::KeptReport>& reports,
+                                  const std::vector<ReferenceReport>& expected) {
+  if (reports.size() != expected.size()) return "not the reports of the plain translation";
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const trundlet::KeptReport& got = reports[i];
+    const ReferenceReport& want = expected[i];
+    bool invalid = got.kind == trundlet::ReportKind::invalidLine;
+    std::size_t column = want.invalidLine ? 0 : want.position + 1;
+    if (invalid != want.invalidLine || got.position != want.position || got.column != column ||
+        got.text != want.text) {
+      return "a report differs from the plain translation's";
+    }
+  }
+  return "";
+}
+
 // The reports of one line, in the main section as line 2: an invalid line
 // gives one that holds the line; every unknown escape points at its "@" and
-// holds the letter after it.
-std::string checkReports(const std::string& line) {
+// holds the letter after it; and they are the plain translation's.
+std::string checkReports(const std::string& line, const ReferenceLine& reference) {
   if (line.find_first_of("\n\t") != std::string::npos) return "";  // not one line as it stands
-  trundlet::Translation translation = trundlet::translateBytes("ENTRY\n" + line);
+  trundlet::Translation translation = trundlet::translateBytes("ENTRY\n" + line + "\n");
   const std::vector<trundlet::KeptReport>& reports = translation.reports;
   for (const trundlet::KeptReport& report : reports) {
     if (report.line != 2) return "a report names another line";
@@ -106,7 +125,7 @@ std::string checkReports(const std::string& line) {
     if (report.text != std::string(1, at + 1 < line.size() ? line[at + 1] : '\0'))
       return "an escape report does not hold the letter after its @";
   }
-  return "";
+  return checkAgainstReference(reports, reference.reports);
 }
 
 // The console of one createLine call: only whole escape messages.
@@ -121,12 +140,17 @@ bool onlyEscapeMessages(const std::string& console) {
   return true;
 }
 
-// One line: a fragment that is empty only for a comment and otherwise ends in
-// a line feed; an invalid line gives "\n" and exactly its one message; its
+// One line: the fragment and the console of the plain translation, byte for
+// byte; a fragment that is empty only for a comment and otherwise ends in a
+// line feed; an invalid line gives "\n" and exactly its one message; its
 // reports as data agree; the arrow is found where it is.
 std::string checkLine(const std::string& line, std::ostringstream& console) {
   console.str("");
   std::string fragment = trundlet::createLine(line, console);
+  ReferenceLine reference = referenceLine(line);
+  if (fragment != reference.fragment) return "the fragment differs from the plain translation's";
+  if (console.str() != reference.console)
+    return "the console differs from the plain translation's";
   if (fragment.empty() != (!line.empty() && line[0] == '$'))
     return "empty fragment for a non-comment line, or text for a comment";
   if (!fragment.empty() && fragment.back() != '\n') return "fragment does not end in a line feed";
@@ -138,7 +162,7 @@ std::string checkLine(const std::string& line, std::ostringstream& console) {
   }
   if (trundlet::searchText(line, trundlet::kArrow) != hasArrow(line))
     return "searchText misses or invents the arrow";
-  return checkReports(line);
+  return checkReports(line, reference);
 }
 
 std::string translate(const std::string& input, bool directives) {

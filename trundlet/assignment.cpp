@@ -108,12 +108,13 @@ std::size_t plainRun(std::string_view line, std::size_t pos, std::size_t stop, c
 }
 
 // Translates the value from `pos` up to the arrow, the character of code 20
-// or the end of the line. No character gives more than two.
-void valueScan(Line line, std::size_t pos, Sink& sink, Reports& reports) {
+// or the end of the line. No character gives more than two. `first` is where
+// the line's first arrow begins.
+void valueScan(Line line, std::size_t pos, std::size_t first, Sink& sink, Reports& reports) {
   std::string_view text = line.text;
-  // The next arrow the scan can stop at. It is searched again only when an
-  // escape swallows a part of it.
-  std::size_t arrow = std::min(arrowFrom(text, pos), text.size());
+  // The next arrow the scan can stop at: the first, unless the value starts
+  // past it. It is searched again only when an escape swallows a part of it.
+  std::size_t arrow = pos <= first ? first : std::min(arrowFrom(text, pos), text.size());
   while (pos < text.size()) {
     std::size_t stop = std::min(text.size(), pos + kPiece);
     // Room for two bytes a character, and for the few a closer look takes
@@ -142,6 +143,7 @@ void appendTarget(std::string_view line, std::size_t start, Sink& sink) {
   });
 }
 
+// The target follows the line's first arrow, which so begins at `target` - 4.
 void typedAssignment(Line line, std::size_t target, Sink& out, Reports& reports) {
   std::string_view text = line.text;
   std::size_t close = std::min(text.find(']', 1), text.size());
@@ -151,14 +153,14 @@ void typedAssignment(Line line, std::size_t target, Sink& out, Reports& reports)
   std::size_t valueStart = close + 1;
   if (charAt(text, valueStart) == '{') out.append("[]");
   out.put('=');
-  valueScan(line, valueStart, out, reports);
+  valueScan(line, valueStart, target - 4, out, reports);
   out.append(";\n");
 }
 
 void plainAssignment(Line line, std::size_t target, Sink& out, Reports& reports) {
   appendTarget(line.text, target, out);
   out.put('=');
-  valueScan(line, 0, out, reports);
+  valueScan(line, 0, target - 4, out, reports);
   out.append(";\n");
 }
 

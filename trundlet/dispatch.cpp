@@ -54,6 +54,8 @@ void appendCondition(std::string_view line, std::size_t start, Sink& sink) {
 }
 
 bool isBlockEnd(std::string_view line) {
+  // Most lines are too short or too long to be one, or do not begin with "END".
+  if (line.size() < 5 || line.size() > 9 || line.substr(0, 3) != "END") return false;
   return line == "ENDIF" || line == "ENDELSEIF" || line == "ENDELSE" || line == "ENDWHILE";
 }
 

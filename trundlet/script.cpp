@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +42,28 @@ char* removeTabs(char* begin, char* start, char* tab, char* feed) {
   std::memmove(moved, start, size);
   std::memset(begin, '\t', static_cast<std::size_t>(moved - begin));
   return moved;
+}
+
+// Calls `found` with the place of every line feed and tab in [begin, end),
+// in order: one pass finds both. `found` may change the bytes before the
+// place it is given, never those after it.
+template <typename Found>
+void eachFeedOrTab(char* begin, char* end, Found found) {
+  char* at = begin;
+#if defined(__SSE2__)
+  const __m128i feeds = _mm_set1_epi8('\n');
+  const __m128i tabs = _mm_set1_epi8('\t');
+  for (; end - at >= 16; at += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, feeds), _mm_cmpeq_epi8(bytes, tabs));
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+      found(at + __builtin_ctz(mask));
+    }
+  }
+#endif
+  for (; at < end; ++at) {
+    if (*at == '\n' || *at == '\t') found(at);
+  }
 }
 
 // Room for `size` bytes of script. A large buffer asks for huge pages: much
@@ -95,24 +121,48 @@ void Script::assign(std::string_view bytes) {
 
 ScriptLines Script::split(Display& display) {
   if (size_ > 0 && bytes_.get()[size_ - 1] != '\n') bytes_.get()[size_++] = '\n';
-  char* in = bytes_.get();
-  char* end = in + size_;
-  const char* tab = find(in, end, '\t');
-  std::size_t count = 0;
-  for (; in < end; ++count) {
-    char* feed = const_cast<char*>(find(in, end, '\n'));
-    char* start = in;
-    if (tab < feed) {
-      // Leading tabs, the usual indentation, are left where they are.
-      while (*start == '\t') ++start;
-      tab = find(start, end, '\t');
-      if (tab < feed) start = removeTabs(in, start, const_cast<char*>(tab), feed);
-      if (tab < feed) tab = find(feed, end, '\t');
+  char* begin = bytes_.get();
+  char* end = begin + size_;
+  longSpans_.clear();
+  // The line being split: where it begins, where its text begins past its
+  // leading tabs, and its first tab after that text has begun.
+  char* line = begin;
+  char* text = begin;
+  char* inner = nullptr;
+  char* previousFeed = nullptr;
+  std::size_t firstSpan = 0, count = 0;
+  eachFeedOrTab(begin, end, [&](char* at) {
+    if (*at == '\t') {
+      if (at == text) {
+        ++text;  // leading tabs, the usual indentation, are left where they are
+      } else if (inner == nullptr) {
+        inner = at;
+      }
+      return;
     }
-    display.echo(std::string_view(start, static_cast<std::size_t>(feed + 1 - start)));
-    in = feed + 1;
+    char* start = inner != nullptr ? removeTabs(line, text, inner, at) : text;
+    display.echo(std::string_view(start, static_cast<std::size_t>(at + 1 - start)));
+    auto span = static_cast<std::size_t>(at + 1 - line);
+    if (previousFeed == nullptr) {
+      firstSpan = span;
+    } else {
+      recordSpan(previousFeed, span);
+    }
+    ++count;
+    previousFeed = at;
+    line = text = at + 1;
+    inner = nullptr;
+  });
+  return ScriptLines(begin, end, count, firstSpan, longSpans_.data());
+}
+
+void Script::recordSpan(char* feed, std::size_t span) {
+  if (span <= 0xff) {
+    *feed = static_cast<char>(span);
+  } else {
+    *feed = '\0';
+    longSpans_.push_back(span);
   }
-  return ScriptLines(bytes_.get(), end, count);
 }
 
 }  // namespace trundlet

@@ -97,20 +97,22 @@ TEST(Signals, OutputIsEarlierOrComplete) {
   }
 }
 
-// Signals ignored when the run starts stay ignored: the run goes on to the
-// complete output.
+// Signals ignored when the run starts stay ignored: they run no clean-up
+// (which would remove the temporary file before its rename), and the run goes
+// on to the complete output.
 TEST(Signals, IgnoredOnesStayIgnored) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "s.trd", slowScript("x")));
   const std::string complete = completeOutput(dir, "s.trd");
   ASSERT_TRUE(writeFile(dir / "out.cpp", kEarlier));
   auto child = testing_support::startChild({"/bin/sh", "-c",
-                                            "trap '' HUP USR1 TERM; exec \"$0\" \"$@\"",
+                                            "trap '' HUP INT USR1 TERM; exec \"$0\" \"$@\"",
                                             TRUNDLET_EXE, dir / "s.trd", dir / "out.cpp"});
   ASSERT_TRUE(testing_support::readUntil(child, "creating header...\n"));
-  for (int signal : {SIGHUP, SIGUSR1, SIGTERM}) ::kill(child.pid, signal);
+  for (int signal : {SIGHUP, SIGINT, SIGUSR1, SIGTERM}) ::kill(child.pid, signal);
   EXPECT_EQ(testing_support::finishChild(child), 0);
   EXPECT_TRUE(readFile(dir / "out.cpp") == complete);
+  EXPECT_EQ(othersIn(dir, {"s.trd", "out.cpp"}), std::vector<std::string>{});
 }
 
 // The temporary files that dead runs left beside OUTPUT (SIGKILL, a power

@@ -6,6 +6,7 @@
 
 #include "process.h"
 #include "properties.h"
+#include "test_text.h"
 
 namespace {
 
@@ -35,6 +36,28 @@ TEST(FuzzCorpus, SmallInputsKeepTheProperties) {
                                "ENTRY", "x -> ",  std::string(1, '\x14')};
   for (const std::string& input : cases) {
     EXPECT_EQ(trundlet_fuzz::brokenProperty(input), "") << testing::PrintToString(input);
+  }
+}
+
+// Lines longer than the pieces that the scans write in (64 KiB): escapes,
+// "!=", operators, a call and the arrow where one piece ends and the next
+// begins, for every offset of the pattern against the boundary.
+TEST(FuzzCorpus, LongLinesKeepTheProperties) {
+  const std::string patterns[] = {"@_!=|&= ", "a@xb=!=", "@A @_\x14z", "{x} y@"};
+  for (const std::string& pattern : patterns) {
+    for (std::size_t shift = 0; shift < pattern.size(); ++shift) {
+      std::string value = std::string(shift, 'a') + repeat(pattern, (1 << 16) / pattern.size() + 2);
+      const std::string lines[] = {
+          "[int]" + value + " -> t", value + " -> t",
+          "F_PRINT " + value,        "IF " + value,
+          "WAIT " + value,           "[int]F_CALL " + value + " -> t",
+          "[int]" + value,
+      };
+      for (const std::string& line : lines) {
+        EXPECT_EQ(trundlet_fuzz::brokenProperty("ENTRY\n" + line + "\n"), "")
+            << testing::PrintToString(line.substr(0, 40));
+      }
+    }
   }
 }
 

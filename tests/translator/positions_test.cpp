@@ -34,7 +34,7 @@ const std::string kReportScript =
     "ENTRY\n"                    // 7
     "\n"                         // 8  invalid: empty
     "\tF_PRINT @y\n"             // 9  a tab went: no column
-    "bad\x01" "byte\n"           // 10 invalid, with a control byte
+    "bad\x01" "byte\x7f\n"       // 10 invalid, with a control byte and DEL
     "F_PRINT z@\0\n"s            // 11 "@" and code 0
     "[int]a@q+1 -> b";           // 12 the last line, without a line feed
 
@@ -44,7 +44,7 @@ std::string quietReports(const std::string& script, const std::string& severity)
          s + "4:10: " + severity + ": unknown escape character: x\n" +
          s + "8: " + severity + ": invalid line: \n" +
          s + "9: " + severity + ": unknown escape character: y\n" +
-         s + "10: " + severity + ": invalid line: bad\\x01byte\n" +
+         s + "10: " + severity + ": invalid line: bad\\x01byte\\x7f\n" +
          s + "11:10: " + severity + ": unknown escape character: \\x00\n" +
          s + "12:7: " + severity + ": unknown escape character: q\n";
 }
@@ -122,6 +122,21 @@ TEST(Strict, AnyReportFailsTheRunAndWritesNothing) {
   EXPECT_EQ(readFile(dir / "out.cpp"), "earlier\n");
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"out.cpp", "s.trd", "usual.cpp"}));
 
+  // One report is enough, in either display: a count of reports that must
+  // pass some threshold would let it through.
+  ASSERT_TRUE(writeFile(dir / "one.trd", "ENTRY\nF_NL\nbad\nF_NL\n"));
+  for (bool quietToo : {true, false}) {
+    SCOPED_TRACE(quietToo ? "--quiet" : "console");
+    std::vector<std::string> argv = {TRUNDLET_EXE, "--strict", dir / "one.trd", dir / "out.cpp"};
+    if (quietToo) argv.insert(argv.begin() + 1, "--quiet");
+    auto one = runProcess(argv);
+    EXPECT_EQ(one.status, 1);
+    if (quietToo) {
+      EXPECT_EQ(one.err, dir / "one.trd:3: error: invalid line: bad\n");
+    }
+    EXPECT_EQ(readFile(dir / "out.cpp"), "earlier\n");
+  }
+
   // A script with nothing to report is written as usual.
   ASSERT_TRUE(writeFile(dir / "clean.trd", "ENTRY\nF_NL\n"));
   auto clean = runProcess({TRUNDLET_EXE, "--strict", "--quiet", dir / "clean.trd", dir / "out.cpp"});
@@ -144,20 +159,35 @@ const std::string kMistakes =
     "undefined_b+1 -> m\n"          // 8
     "F_PRINT m\n";                  // 9
 
-// The directives change no C++: without them, the same lines are left.
+// The directives change no C++: without them, the same lines are left. A
+// carriage return ends a C++ line for the compiler, in the middle of a line
+// as at its end, so the line after one always starts with a directive.
 TEST(LineDirectives, OnlyAddDirectiveLines) {
-  ScratchDir dir;
-  ASSERT_TRUE(writeFile(dir / "s.trd", kMistakes + "[int]F_RAND -> r\nENTRY\nWHILE 1\n"));
-  ASSERT_EQ(runProcess({TRUNDLET_EXE, "--line-directives", dir / "s.trd", dir / "with.cpp"}).status, 0);
-  ASSERT_EQ(runProcess({TRUNDLET_EXE, dir / "s.trd", dir / "without.cpp"}).status, 0);
-  std::string with = readFile(dir / "with.cpp"), kept;
-  for (std::size_t at = 0; at < with.size();) {
-    std::size_t end = std::min(with.find('\n', at), with.size() - 1) + 1;
-    std::string line = with.substr(at, end - at);
-    if (line.rfind("#line ", 0) != 0) kept += line;
-    at = end;
+  const std::vector<std::string> scripts = {kMistakes + "[int]F_RAND -> r\nENTRY\nWHILE 1\n",
+                                            "ENTRY\nF_PRINT a\rb\nF_NL\nF_NL\n",
+                                            "ENTRY\nF_NL\r\nF_NL\n"};
+  for (const std::string& script : scripts) {
+    SCOPED_TRACE(testing::PrintToString(script));
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir / "s.trd", script));
+    ASSERT_EQ(runProcess({TRUNDLET_EXE, "--line-directives", dir / "s.trd", dir / "with.cpp"}).status,
+              0);
+    ASSERT_EQ(runProcess({TRUNDLET_EXE, dir / "s.trd", dir / "without.cpp"}).status, 0);
+    std::string with = readFile(dir / "with.cpp"), kept;
+    bool afterReturn = false;
+    for (std::size_t at = 0; at < with.size();) {
+      std::size_t end = std::min(with.find('\n', at), with.size() - 1) + 1;
+      std::string line = with.substr(at, end - at);
+      bool directive = line.rfind("#line ", 0) == 0;
+      if (afterReturn) {
+        EXPECT_TRUE(directive) << "after a carriage return: " << line;
+      }
+      if (!directive) kept += line;
+      afterReturn = line.find('\r') != std::string::npos;
+      at = end;
+    }
+    EXPECT_EQ(kept, readFile(dir / "without.cpp"));
   }
-  EXPECT_EQ(kept, readFile(dir / "without.cpp"));
 }
 
 // The C++ compilers a test runs, each where it is installed.

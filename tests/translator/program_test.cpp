@@ -120,6 +120,38 @@ TEST(ScriptLines, NumbersAndTabs) {
   EXPECT_TRUE(seen == expected);
 }
 
+// The walk over the lines finds each line where the split left it, whatever
+// its length: spans around the 255 that fit in a line feed's byte, spans that
+// make that byte a tab or a line feed, and long lines between short ones.
+TEST(ScriptLines, WalksLinesOfEveryLength) {
+  const std::string x254(253, 'x'), x255(254, 'x'), x300(299, 'x');
+  const std::vector<std::vector<std::string>> cases = {
+      {x254, x255, "", x300, "a", x300, x300, ""},
+      {"", "\t\t\t\t\t\t\t\t", "12345678", "123456789", "b", "\t" + x300, x255 + "\t"},
+      {std::string(70000, 'y'), "\t" + std::string(70000, 'z') + "\tw", "c"},
+  };
+  for (const std::vector<std::string>& lines : cases) {
+    std::string bytes, expected;
+    for (const std::string& line : lines) {
+      bytes += line + '\n';
+      for (char ch : line) expected += ch == '\t' ? "" : std::string(1, ch);
+      expected += '\n';
+    }
+    trundlet::Script script;
+    script.assign(bytes);
+    trundlet::Display quiet;
+    trundlet::LineCursor cursor = script.split(quiet).cursor();
+    std::string walked;
+    std::size_t number = 0;
+    for (trundlet::Line line; cursor.next(line);) {
+      walked += std::string(line.text) + '\n';
+      EXPECT_EQ(line.number, ++number);
+    }
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(number, lines.size());
+  }
+}
+
 // The whole file in memory: the prelude, each block, then main; lines that
 // are consumed by the layout in one place reach createLine in another.
 TEST(WriteProgram, Layout) {
