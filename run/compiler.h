@@ -1,0 +1,49 @@
+// The C++ compiler that builds a script's program: which one, what it is,
+// and its command lines, with or without the prelude's precompiled header.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trundlet_run {
+
+struct Compiler {
+  std::string path;    // as named by CXX, or c++ as found on PATH
+  bool clang = false;  // clang names its precompiled headers .pch, GCC .gch
+};
+
+// What went wrong when finding or asking the compiler: a message for
+// "trundlet-run: error: ..." and the errno behind it, if any.
+struct CompilerProblem {
+  std::string message;
+  int error = 0;
+};
+
+// Finds the compiler: $CXX when it is set and not empty (a path, or a name
+// looked up on PATH), else c++ on PATH. False, with `problem` set, when there
+// is none.
+bool findCompiler(Compiler& compiler, CompilerProblem& problem);
+
+// Runs "COMPILER --version" and sets `version` to what it writes; also tells
+// clang from GCC. False, with `problem` set, when it cannot be run or fails.
+bool askVersion(Compiler& compiler, std::string& version, CompilerProblem& problem);
+
+// The name that the compiler looks for beside `header` when a compile
+// includes it: the header's precompiled form.
+std::string precompiledName(const Compiler& compiler, const std::string& header);
+
+// Compiles `header` into its precompiled form `output` with `flags`.
+std::vector<std::string> precompileCommand(const Compiler& compiler,
+                                           const std::vector<std::string>& flags,
+                                           const std::string& header, const std::string& output);
+
+// Compiles and links `source` into the program `output` with `flags`, the
+// header `prelude` first when it is not empty. `extra` (the user's own
+// flags) come after the source, so that libraries among them link.
+std::vector<std::string> compileCommand(const Compiler& compiler,
+                                        const std::vector<std::string>& flags,
+                                        const std::vector<std::string>& extra,
+                                        const std::string& prelude, const std::string& source,
+                                        const std::string& output);
+
+}  // namespace trundlet_run

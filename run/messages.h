@@ -1,0 +1,33 @@
+// The runner's own lines on standard error: "trundlet-run: error: ..." and
+// "trundlet-run: warning: ...", and the translator's reports in the form
+// compilers use. Each line is one write(2), so lines never mix with the
+// program's or the compiler's.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frontdoor_pending.h"
+
+namespace trundlet_run {
+
+// Writes "trundlet-run: error: MESSAGE[: REASON]" where REASON is the
+// system's text for `error` when it is not 0.
+void writeError(std::string_view message, int error = 0);
+
+// The same with "warning".
+void writeWarning(std::string_view message, int error = 0);
+
+// `path` between single quotes, its control bytes escaped.
+std::string inQuotes(std::string_view path);
+
+// `text` with every control byte written as an escape ("\r", "\x00"), so
+// that it stays on one line.
+std::string visible(std::string_view text);
+
+// "SCRIPT:LINE[:COLUMN]: SEVERITY: invalid line: TEXT" or "...: unknown
+// escape character: X", without a line feed.
+std::string reportLine(const trundlet::KeptReport& report, std::string_view script,
+                       std::string_view severity);
+
+}  // namespace trundlet_run
