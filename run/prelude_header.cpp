@@ -19,7 +19,6 @@ std::string preludeKey(const Build& build) {
   digest.add(kPreludeFormat).add(trundlet::prelude()).add(build.identity);
   digest.add(build.flags.size());
   for (const std::string& flag : build.flags) digest.add(flag);
-  for (const std::string& flag : build.extra) digest.add(flag);
   return digest.hex();
 }
 
@@ -31,16 +30,18 @@ std::string precompile(const Build& build, const std::string& work) {
   if (::mkdir(folder.c_str(), 0700) != 0 || !writeFileAtomically(header, trundlet::prelude())) {
     return "";
   }
-  std::vector<std::string> flags = build.flags;
-  flags.insert(flags.end(), build.extra.begin(), build.extra.end());
-  ChildEnd end = runChild(
-      precompileCommand(build.compiler, flags, header, precompiledName(build.compiler, header)));
+  ChildEnd end = runChild(precompileCommand(build.compiler, build.flags, header,
+                                            precompiledName(build.compiler, header)));
   return end.started && end.status == 0 ? folder : "";
 }
 
 }  // namespace
 
 std::string preludeHeader(const Cache& cache, const Build& build, const std::string& work) {
+  // The user's flags may be files, libraries or options with arguments of
+  // their own, which a header's compile cannot take as they are: with any,
+  // the program compiles whole.
+  if (!build.extra.empty()) return "";
   if (build.cpp.compare(0, trundlet::prelude().size(), trundlet::prelude()) != 0) return "";
   std::string key = preludeKey(build);
   std::string header = cache.path("preludes", key) + "/prelude.h";

@@ -12,9 +12,9 @@ namespace trundlet_run {
 
 // The path of the header to include in place of the prelude when compiling
 // `build`, its precompiled form beside it; made under preludes/KEY through
-// `work` when it is missing. Empty when the translation does not start with
-// the prelude or the header cannot be precompiled: the program then
-// compiles whole.
+// `work` when it is missing. Empty when there are user's flags, the
+// translation does not start with the prelude, or the header cannot be
+// precompiled: the program then compiles whole.
 std::string preludeHeader(const Cache& cache, const Build& build, const std::string& work);
 
 }  // namespace trundlet_run
