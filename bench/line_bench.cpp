@@ -26,7 +26,7 @@ void CreateLine(benchmark::State& state, std::string (*make)(std::size_t)) {
     // The copy into the by-value parameter is part of every real call.
     benchmark::DoNotOptimize(trundlet::createLine(line, console));
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
   state.counters["line_bytes"] = static_cast<double>(line.size());
 }
 

@@ -74,7 +74,7 @@ void compare(benchmark::State& state, const std::string& family, const std::stri
              std::size_t lines, std::size_t bytes) {
   std::vector<bench::Program> runs = programs(script);
   if (!bench::runInTurns(state, runs)) return;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["bytes"] = static_cast<double>(bytes);
   reportTimes(state, runs);

@@ -1,8 +1,6 @@
 # trundlet_warnings(<target>): the warnings the project's own code builds with.
+# The generated C++ is the language's and builds with its own flags.
 function(trundlet_warnings target)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
-  elseif(MSVC)
-    target_compile_options(${target} PRIVATE /W4)
-  endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wconversion
+                         -Wsign-conversion -Wshadow $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>)
 endfunction()

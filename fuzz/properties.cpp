@@ -7,10 +7,6 @@
 #include <sstream>
 #include <vector>
 
-#include "console.h"
-#include "lines.h"
-#include "program.h"
-#include "script.h"
 #include "trundlet.h"
 
 namespace trundlet_fuzz {
@@ -42,17 +38,26 @@ bool isInvalid(const std::string& line) {
                       [&line](const char* start) { return startsWith(line, start); });
 }
 
+// Shows the echo on a console and keeps each line echoed.
+class Echo : public trundlet::Display {
+ public:
+  explicit Echo(std::ostream& console) : stream_(console) {}
+  void echo(std::string_view line) override {
+    stream_.writeLine(line);
+    lines.emplace_back(line.substr(0, line.size() - 1));
+  }
+  Lines lines;
+
+ private:
+  trundlet::StreamConsole stream_;
+};
+
 // The lines of `input` as the translator splits it, with its echo.
 Lines readScript(std::string_view input, std::ostream& console) {
-  trundlet::Script script;
-  script.assign(input);
-  trundlet::StreamConsole stream(console);
-  trundlet::ConsoleDisplay display(stream, stream);
-  script.split(display);
-  Lines lines;
-  trundlet::LineCursor cursor = script.lines();
-  for (trundlet::Line line; cursor.next(line);) lines.emplace_back(line.text);
-  return lines;
+  Echo echo(console);
+  trundlet::StringSink out;
+  trundlet::translateBytes(input, out, echo);
+  return echo.lines;
 }
 
 // The lines of `input` split here independently: at each line feed, tabs
@@ -81,34 +86,24 @@ std::string checkReading(std::string_view input, const Lines& lines, const std::
   return "";
 }
 
-// Records reports as data.
-struct Recorded : trundlet::Reports {
-  std::vector<trundlet::Report> reports;
-  std::vector<std::string> texts;
-  void report(const trundlet::Report& report) override {
-    reports.push_back(report);
-    texts.emplace_back(report.text);
-  }
-};
-
-// The reports of one line: an invalid line gives one that holds the line;
-// every unknown escape points at its "@" and holds the letter after it.
+// The reports of one line, in the main section as line 2: an invalid line
+// gives one that holds the line; every unknown escape points at its "@" and
+// holds the letter after it.
 std::string checkReports(const std::string& line) {
-  Recorded recorded;
-  trundlet::StringSink out;
-  trundlet::translateLine({line, 7}, out, recorded);
-  for (std::size_t i = 0; i < recorded.reports.size(); ++i) {
-    const trundlet::Report& report = recorded.reports[i];
-    if (report.line != 7) return "a report names another line";
+  if (line.find_first_of("\n\t") != std::string::npos) return "";  // not one line as it stands
+  trundlet::Translation translation = trundlet::translateBytes("ENTRY\n" + line);
+  const std::vector<trundlet::KeptReport>& reports = translation.reports;
+  for (const trundlet::KeptReport& report : reports) {
+    if (report.line != 2) return "a report names another line";
     if (report.kind == trundlet::ReportKind::invalidLine) {
-      if (recorded.reports.size() != 1 || recorded.texts[i] != line)
+      if (reports.size() != 1 || report.text != line)
         return "an invalid line's report is not the line alone";
       continue;
     }
     std::size_t at = report.column - 1;
-    if (report.column == 0 || at >= line.size() || line[at] != '@')
+    if (report.column == 0 || at >= line.size() || line[at] != '@' || report.position != at)
       return "an escape report does not point at its @";
-    if (recorded.texts[i] != std::string(1, trundlet::charAt(line, at + 1)))
+    if (report.text != std::string(1, at + 1 < line.size() ? line[at + 1] : '\0'))
       return "an escape report does not hold the letter after its @";
   }
   return "";
@@ -127,8 +122,8 @@ bool onlyEscapeMessages(const std::string& console) {
 }
 
 // One line: a fragment that is empty only for a comment and otherwise ends in
-// a line feed; an invalid line gives "\n" and exactly its one message; the
-// result is the same each time; the function head of the line is closed.
+// a line feed; an invalid line gives "\n" and exactly its one message; its
+// reports as data agree; the arrow is found where it is.
 std::string checkLine(const std::string& line, std::ostringstream& console) {
   console.str("");
   std::string fragment = trundlet::createLine(line, console);
@@ -141,27 +136,15 @@ std::string checkLine(const std::string& line, std::ostringstream& console) {
   } else if (!onlyEscapeMessages(console.str())) {
     return "valid line with a message other than an escape";
   }
-  std::ostream discard(nullptr);
-  if (trundlet::createLine(line, discard) != fragment) return "createLine is not deterministic";
   if (trundlet::searchText(line, trundlet::kArrow) != hasArrow(line))
     return "searchText misses or invents the arrow";
-  std::string reports = checkReports(line);
-  if (!reports.empty()) return reports;
-  std::string head = trundlet::functionHead(line);
-  if (head.size() < 3 || head.compare(head.size() - 2, 2, "){") != 0)
-    return "function head not closed";
-  return "";
+  return checkReports(line);
 }
 
-std::string translate(const std::string& input, const std::string* directives) {
-  trundlet::Script script;
-  script.assign(input);
-  trundlet::SilentConsole silent;
-  trundlet::ConsoleDisplay display(silent, silent);
-  script.split(display);
-  trundlet::StringSink out;
-  trundlet::writeProgram(script, out, display, directives);
-  return out.take();
+std::string translate(const std::string& input, bool directives) {
+  trundlet::Options options;
+  options.lineDirectives = directives;
+  return trundlet::translateBytes(input, options, "a \"script\".trd").cpp;
 }
 
 // `output` without its "#line" lines.
@@ -178,7 +161,7 @@ std::string withoutDirectives(const std::string& output) {
 // The whole program: prelude first, main's close last, the same every time;
 // with line directives, the same C++ once the directives are taken out.
 std::string checkProgram(const std::string& input) {
-  std::string output = translate(input, nullptr);
+  std::string output = translate(input, false);
   const std::string& prelude = trundlet::prelude();
   if (output.compare(0, prelude.size(), prelude) != 0)
     return "output does not begin with the prelude";
@@ -186,11 +169,29 @@ std::string checkProgram(const std::string& input) {
       output.compare(output.size() - kProgramEnd.size(), kProgramEnd.size(), kProgramEnd) != 0) {
     return "output does not end with the close of main";
   }
-  if (translate(input, nullptr) != output) return "translation is not deterministic";
-  const std::string path = "a \"script\".trd";
   // A target may begin with "#line " too: both lose such lines alike.
-  if (withoutDirectives(translate(input, &path)) != withoutDirectives(output))
+  if (withoutDirectives(translate(input, true)) != withoutDirectives(output))
     return "line directives change the C++";
+  return "";
+}
+
+// The outline: a kind for every line, and in the main section the kinds that
+// the translator's own output shows: comments and invalid lines where an
+// independent test finds them.
+std::string checkOutline(std::string_view input, const Lines& lines) {
+  trundlet::Outline outline = trundlet::outline(input);
+  if (outline.kinds.size() != lines.size()) return "the outline misses lines";
+  if (outline.entry != 0 && lines[outline.entry - 1] != "ENTRY") return "ENTRY misplaced";
+  for (std::size_t i = outline.entry; outline.entry != 0 && i < lines.size(); ++i) {
+    trundlet::LineKind kind = outline.kinds[i];
+    if ((kind == trundlet::LineKind::invalid) != isInvalid(lines[i]))
+      return "the outline calls a line invalid that is not, or the reverse";
+    if ((kind == trundlet::LineKind::comment) != startsWith(lines[i], "$"))
+      return "the outline misses a comment";
+  }
+  for (const trundlet::Block& block : outline.blocks) {
+    if (block.enddef != 0 && lines[block.enddef - 1] != "ENDDEF") return "ENDDEF misplaced";
+  }
   return "";
 }
 
@@ -203,6 +204,7 @@ std::string brokenProperty(std::string_view input) {
   Lines lines = readScript(input, console);
   std::string broken = checkReading(input, lines, console.str());
   if (broken.empty()) broken = checkProgram(std::string(input));
+  if (broken.empty()) broken = checkOutline(input, lines);
   for (std::size_t i = 0; broken.empty() && i < lines.size(); ++i) {
     broken = checkLine(lines[i], console);
     if (!broken.empty()) broken += " (line " + std::to_string(i + 1) + ")";

@@ -1,7 +1,9 @@
 // Assignments: "[type]value -> target" declares, "value -> target" assigns.
 #include <algorithm>
 
-#include "lines.h"
+#include "escape.h"
+#include "line_kinds.h"
+#include "scan.h"
 
 namespace trundlet {
 namespace {

@@ -1,14 +1,9 @@
 // Call statements ("F_NAME arg arg") and the escape sequences "@A" and "@_".
-#include "lines.h"
+#include "escape.h"
+#include "line_kinds.h"
+#include "scan.h"
 
 namespace trundlet {
-
-void reportEscape(Line line, std::size_t pos, Reports& reports) {
-  // An "@" at the end of the line takes the end, code 0, as its letter.
-  std::string_view letter = pos + 1 < line.text.size() ? line.text.substr(pos + 1, 1)
-                                                       : std::string_view("\0", 1);
-  reports.report({ReportKind::unknownEscape, line.number, pos + 1, letter});
-}
 
 // In arguments a space separates, and braces write array indexing.
 constexpr Expansions kArguments = changed(kPlain, {{' ', ","}, {'{', "["}, {'}', "]"}});

@@ -1,8 +1,6 @@
 // The kind of a line, tested in a fixed order, and the control lines.
-#include "console.h"
-#include "display.h"
-#include "lines.h"
-#include "trundlet.h"
+#include "line_kinds.h"
+#include "scan.h"
 
 namespace trundlet {
 namespace {
@@ -11,6 +9,7 @@ namespace {
 // and the text around that part. `condition` picks condition rewriting over
 // the plain copy.
 struct Keyword {
+  LineKind kind;
   std::string_view prefix;
   std::size_t start;
   std::string_view open;
@@ -21,9 +20,12 @@ struct Keyword {
 // Tested in this order: "ELSEIF " before "ELSE", which every ELSEIF line also
 // begins with. ELSE copies from position 5, so its fifth character is lost.
 constexpr Keyword kKeywords[] = {
-    {"IF ", 3, "if(", "){\n", true},       {"ELSEIF ", 7, "else if(", "){\n", true},
-    {"ELSE", 5, "else", "{\n", true},      {"WHILE ", 6, "while(", "){\n", true},
-    {"WAIT ", 5, "sleep(", ");\n", false}, {"TOSS ", 5, "return ", ";\n", false},
+    {LineKind::ifLine, "IF ", 3, "if(", "){\n", true},
+    {LineKind::elseIfLine, "ELSEIF ", 7, "else if(", "){\n", true},
+    {LineKind::elseLine, "ELSE", 5, "else", "{\n", true},
+    {LineKind::whileLine, "WHILE ", 6, "while(", "){\n", true},
+    {LineKind::wait, "WAIT ", 5, "sleep(", ");\n", false},
+    {LineKind::toss, "TOSS ", 5, "return ", ";\n", false},
 };
 
 // Appends `line` from `start` on, dropping only the characters of code 0 and 20.
@@ -55,6 +57,15 @@ bool isBlockEnd(std::string_view line) {
   return line == "ENDIF" || line == "ENDELSEIF" || line == "ENDELSE" || line == "ENDWHILE";
 }
 
+// The keyword that `line` begins with, or null.
+const Keyword* keywordOf(std::string_view line) {
+  for (const Keyword& keyword : kKeywords) {
+    // The first character rules out most keywords before any compare.
+    if (keyword.prefix[0] == charAt(line, 0) && beginsWith(line, keyword.prefix)) return &keyword;
+  }
+  return nullptr;
+}
+
 void keywordLine(const Keyword& keyword, std::string_view line, Sink& out) {
   out.append(keyword.open);
   if (keyword.condition) {
@@ -75,24 +86,18 @@ void translateLine(Line line, Sink& out, Reports& reports) {
   if (target != std::string_view::npos) return assignment(line, target, out, reports);
   if (beginsWith(text, "F_")) return callStatement(line, out, reports);
   if (isBlockEnd(text)) return out.append("}\n");
-  for (const Keyword& keyword : kKeywords) {
-    // The first character rules out most keywords before any compare.
-    if (keyword.prefix[0] == charAt(text, 0) && beginsWith(text, keyword.prefix)) {
-      return keywordLine(keyword, text, out);
-    }
-  }
+  if (const Keyword* keyword = keywordOf(text)) return keywordLine(*keyword, text, out);
   reports.report({ReportKind::invalidLine, line.number, 0, text});
   out.put('\n');
 }
 
-std::string createLine(std::string line, std::ostream& console) {
-  StreamConsole stream(console);
-  ConsoleDisplay display(stream, stream);
-  // A fragment is seldom much longer than its line: room for that spares
-  // growing it on the way.
-  StringSink out(line.size() + line.size() / 2 + 32);
-  translateLine({line, 1}, out, display);
-  return out.take();
+LineKind statementKind(std::string_view line) {
+  if (isComment(line)) return LineKind::comment;
+  if (findArrow(line) != std::string_view::npos) return LineKind::assignment;
+  if (beginsWith(line, "F_")) return LineKind::call;
+  if (isBlockEnd(line)) return LineKind::blockEnd;
+  const Keyword* keyword = keywordOf(line);
+  return keyword ? keyword->kind : LineKind::invalid;
 }
 
 }  // namespace trundlet

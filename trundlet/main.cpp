@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "command_line.h"
 #include "trundlet.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The runtime functions that every generated program starts with.
-#include "trundlet.h"
+#include "prelude.h"
 
 namespace trundlet {
 
-const std::string& prelude() {
+const std::string& preludeText() {
   // One piece per line. GET_float starts its result at 0, so a failed read
   // returns 0 rather than an indeterminate value.
   static const std::string text =

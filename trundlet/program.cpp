@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "lines.h"
-#include "trundlet.h"
+#include "line_kinds.h"
+#include "prelude.h"
 
 namespace trundlet {
 namespace {
@@ -37,16 +37,12 @@ class Writer : public Reports {
   void fragment(const Line& line) {
     if (isComment(line.text)) return;
     from(line);
-    tabbed_ = line.tabbed;
     translateLine(line, out_, *this);
   }
 
-  // The column of a line from which tabs were removed is not the file's.
   void report(const Report& report) override {
-    Report shown = report;
-    if (tabbed_) shown.column = 0;
     ++reports_;
-    display_.report(shown);
+    display_.report(report);
   }
 
   std::size_t reports() const { return reports_; }
@@ -56,7 +52,6 @@ class Writer : public Reports {
   Display& display_;
   std::string path_;
   std::size_t presumed_ = 0;  // the script line of the next C++ line; 0 when unknown
-  bool tabbed_ = false;       // whether the line being translated lost tabs
   std::size_t reports_ = 0;
 };
 
@@ -78,18 +73,24 @@ bool writeBlock(LineCursor& cursor, Line& line, Writer& writer, Sink& out) {
 
 }  // namespace
 
-void appendFunctionHead(std::string_view header, Sink& out) {
+std::string_view functionName(std::string_view header) {
   // Position 0 is the '[' before the return type; the two characters after
-  // its ']' are the "F_" before the name.
-  std::size_t type = std::min<std::size_t>(1, header.size());
-  std::size_t close = std::min(header.find(']', type), header.size());
-  out.append(header.substr(type, close - type));
-  out.put(' ');
+  // its ']' are the "F_" before the name, which a space or the end ends.
+  std::size_t close = std::min(header.find(']', std::min<std::size_t>(1, header.size())),
+                               header.size());
   std::size_t name = std::min(close + 3, header.size());
-  std::size_t pos = std::min(header.find(' ', name), header.size());
-  out.append(header.substr(name, pos - name));
+  return header.substr(name, std::min(header.find(' ', name), header.size()) - name);
+}
+
+void appendFunctionHead(std::string_view header, Sink& out) {
+  std::size_t type = std::min<std::size_t>(1, header.size());
+  out.append(header.substr(type, std::min(header.find(']', type), header.size()) - type));
+  out.put(' ');
+  std::string_view name = functionName(header);
+  out.append(name);
   out.put('(');
-  for (++pos; pos < header.size(); ++pos) {
+  for (auto pos = static_cast<std::size_t>(name.data() + name.size() - header.data()) + 1;
+       pos < header.size(); ++pos) {
     char ch = header[pos];
     if (ch == ' ') {
       out.put(',');
@@ -102,13 +103,13 @@ void appendFunctionHead(std::string_view header, Sink& out) {
   out.append("){");
 }
 
-std::size_t writeProgram(const Script& script, Sink& out, Display& display,
+std::size_t writeProgram(const ScriptLines& lines, Sink& out, Display& display,
                          const std::string* directivePath) {
   Writer writer(out, display, directivePath);
-  out.append(prelude());
+  out.append(preludeText());
   if (out.failed()) return 0;
   display.step(Step::functions);
-  LineCursor cursor = script.lines();
+  LineCursor cursor = lines.cursor();
   Line line;
   bool more = cursor.next(line);
   while (more && line.text != "ENTRY" && !out.failed()) {
@@ -142,12 +143,6 @@ std::string quotedPath(std::string_view path) {
     }
   }
   return quoted + '"';
-}
-
-std::string functionHead(const std::string& header) {
-  StringSink out;
-  appendFunctionHead(header, out);
-  return out.take();
 }
 
 }  // namespace trundlet

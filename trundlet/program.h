@@ -15,12 +15,15 @@ namespace trundlet {
 // [int]b": "int AVG(int a,int b){".
 void appendFunctionHead(std::string_view header, Sink& out);
 
-// Writes the whole generated file for `script` to `out`, announcing the
+// The function's name in a header line: the view of it within `header`.
+std::string_view functionName(std::string_view header);
+
+// Writes the whole generated file for `lines` to `out`, announcing the
 // steps and handing reports to `display`. With a `directivePath`, "#line"
 // directives attribute the C++ to the script's lines under that name.
 // Stops as soon as `out` fails. Returns the number of reports.
-std::size_t writeProgram(const Script& script, Sink& out, Display& display,
-                  const std::string* directivePath = nullptr);
+std::size_t writeProgram(const ScriptLines& lines, Sink& out, Display& display,
+                         const std::string* directivePath = nullptr);
 
 // `path` as a C string literal, quotes included.
 std::string quotedPath(std::string_view path);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace trundlet {
@@ -15,9 +14,10 @@ enum class ReportKind {
 
 struct Report {
   ReportKind kind;
-  std::size_t line;    // counted from 1
-  std::size_t column;  // counted from 1; 0 when not known
-  std::string_view text;
+  std::size_t line;      // counted from 1
+  std::size_t column;    // counted from 1 in the file; 0 when tabs make it unknown
+  std::string_view text;  // a view into the script: copy what is kept
+  std::size_t position = 0;  // where in the line without its tabs, counted from 0
 };
 
 // Receives the reports of the lines being translated, in order.
@@ -26,18 +26,5 @@ class Reports {
   virtual ~Reports() = default;
   virtual void report(const Report& report) = 0;
 };
-
-// What the console shows before a report's text: "The following line is
-// invalid: " or "Unrecognized escape character: ".
-std::string_view consolePrefix(ReportKind kind);
-
-// The report as a compiler shows it, one line without the line feed:
-// "SCRIPT:LINE[:COLUMN]: SEVERITY: invalid line: TEXT" or "...: unknown
-// escape character: X", with control bytes of the text escaped.
-std::string compilerText(const Report& report, std::string_view script, std::string_view severity);
-
-// `text` with every control byte written as an escape ("\r", "\x00"), so
-// that it stays on one line.
-std::string visible(std::string_view text);
 
 }  // namespace trundlet

@@ -93,12 +93,13 @@ void Script::assign(std::string_view bytes) {
   size_ = bytes.size();
 }
 
-void Script::split(Display& display) {
+ScriptLines Script::split(Display& display) {
   if (size_ > 0 && bytes_.get()[size_ - 1] != '\n') bytes_.get()[size_++] = '\n';
   char* in = bytes_.get();
   char* end = in + size_;
   const char* tab = find(in, end, '\t');
-  for (lines_ = 0; in < end; ++lines_) {
+  std::size_t count = 0;
+  for (; in < end; ++count) {
     char* feed = const_cast<char*>(find(in, end, '\n'));
     char* start = in;
     if (tab < feed) {
@@ -111,6 +112,7 @@ void Script::split(Display& display) {
     display.echo(std::string_view(start, static_cast<std::size_t>(feed + 1 - start)));
     in = feed + 1;
   }
+  return ScriptLines(bytes_.get(), end, count);
 }
 
 }  // namespace trundlet

@@ -42,6 +42,20 @@ class LineCursor {
   std::size_t number_ = 0;
 };
 
+// The lines of a split script: as many walks over them as wanted.
+class ScriptLines {
+ public:
+  ScriptLines(const char* begin, const char* end, std::size_t count)
+      : begin_(begin), end_(end), count_(count) {}
+  LineCursor cursor() const { return LineCursor(begin_, end_); }
+  std::size_t count() const { return count_; }
+
+ private:
+  const char* begin_;
+  const char* end_;
+  std::size_t count_;
+};
+
 class Script {
  public:
   // Reads the open file `fd` to its end; false, with errno set, when a read fails.
@@ -49,12 +63,10 @@ class Script {
   // Takes `bytes` as the whole file.
   void assign(std::string_view bytes);
 
-  // Removes every tab and shows each line, without its tabs, on `display`.
+  // Removes every tab and shows each line, without its tabs, on `display`;
+  // returns the lines, valid while the script lives and is not read again.
   // A last line without a line feed is a line like the others.
-  void split(Display& display);
-
-  std::size_t lineCount() const { return lines_; }
-  LineCursor lines() const { return LineCursor(bytes_.get(), bytes_.get() + size_); }
+  ScriptLines split(Display& display);
 
  private:
   // Makes room for `more` bytes after the ones held.
@@ -66,7 +78,6 @@ class Script {
   std::unique_ptr<char, Free> bytes_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  std::size_t lines_ = 0;
 };
 
 }  // namespace trundlet

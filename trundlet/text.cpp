@@ -1,10 +1,8 @@
-// The string operations of the public interface, and the arrow search.
+// The search for a pattern that is followed by more of the line.
 #include "text.h"
 
-#include <algorithm>
 #include <cstring>
 
-#include "trundlet.h"
 
 namespace trundlet {
 namespace {
@@ -38,21 +36,6 @@ std::size_t findFollowed(std::string_view text, std::string_view pattern) {
     return std::string_view::npos;
   }
   return start + pattern.size();
-}
-
-std::string remove_char(std::string text, char ch) {
-  text.erase(std::remove(text.begin(), text.end(), ch), text.end());
-  return text;
-}
-
-bool searchText(std::string text, std::string pattern) {
-  return findFollowed(text, pattern) != std::string_view::npos;
-}
-
-std::int32_t getIndex(std::string text, std::string pattern) {
-  std::size_t after = findFollowed(text, pattern);
-  if (after == std::string_view::npos) return 0;
-  return static_cast<std::int32_t>(after - 1);
 }
 
 }  // namespace trundlet

@@ -1,20 +1,88 @@
-// The translator's functions: a script goes in line by line, C++ comes out.
+// The library's front door: what a program built on the translator may use.
 //
-// These take and return plain strings; positions count from 0, and reading a
-// line at or past its end gives the character of code 0. Console messages go
-// to the stream passed in, one line at a time, each flushed. Inside, the same
-// work runs over views of one buffer (text.h, lines.h, program.h, script.h).
+// Translate a script file, or a script held in memory; read its reports as
+// data; outline a script's structure; and the string-taking functions of the
+// translator's first interface. Nothing here throws, reads argv or changes
+// process-wide state: each program's main does that. POSIX only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "compiler_display.h"
+#include "console_display.h"
 #include "display.h"
 #include "options.h"
+#include "outline.h"
 #include "output.h"
+#include "report.h"
+#include "sink.h"
+#include "status.h"
 
 namespace trundlet {
+
+// ---- Translating a file --------------------------------------------------
+
+// Translates the script at `scriptPath` into `outputPath`, showing the run on
+// `display`. OUTPUT ends up holding either the earlier file or the complete
+// new one. `calls` stand in for the system calls that make the output.
+Status translateFile(const std::string& scriptPath, const std::string& outputPath,
+                     Display& display, const Options& options = {}, const FileCalls& calls = {});
+
+// The same, with the classic console report on `console`.
+Status translateFile(const std::string& scriptPath, const std::string& outputPath,
+                     std::ostream& console, const Options& options = {},
+                     const FileCalls& calls = {});
+
+// ---- Translating bytes held in memory ------------------------------------
+
+// Translates `bytes` exactly as a file holding them is translated: the C++
+// into `out`, the run (steps, echo, reports) on `display`. With
+// `options.lineDirectives`, "#line" directives name `scriptName`. Returns ok;
+// rejected with `options.strict` and a report (`out` then holds the C++ all
+// the same); unwritable when `out` failed; or outOfMemory.
+Status translateBytes(std::string_view bytes, Sink& out, Display& display,
+                      const Options& options = {}, std::string_view scriptName = {});
+
+// A report whose text is its own, to keep after the translation.
+struct KeptReport {
+  ReportKind kind;
+  std::size_t line;      // counted from 1
+  std::size_t column;    // counted from 1 in the file; 0 when tabs make it unknown
+  std::size_t position;  // where in the line without its tabs, counted from 0
+  std::string text;
+};
+
+struct Translation {
+  Status status = Status::ok;
+  std::string cpp;
+  std::vector<KeptReport> reports;
+};
+
+// Translates `bytes` into a string and collects the reports, in one call.
+Translation translateBytes(std::string_view bytes, const Options& options = {},
+                           std::string_view scriptName = {});
+
+// ---- The outline of a script ---------------------------------------------
+
+// The structure of `bytes` as the translator reads it; never changes the translation.
+Outline outline(std::string_view bytes);
+
+// ---- Compiling what the translator writes --------------------------------
+
+// The flags every build of generated C++ uses (the CMake rule, trundlet-run,
+// the language server): the language's standard, wrapping int arithmetic,
+// and no warning for the statement "0;" that follows each call expression.
+const std::vector<std::string>& generatedCxxFlags();
+
+// The optimisation flags for a release build of generated C++.
+const std::vector<std::string>& generatedReleaseFlags();
+
+// ---- The string-taking interface -----------------------------------------
 
 // The four characters that separate a value from its target.
 inline const std::string kArrow = " -> ";
@@ -38,16 +106,5 @@ std::string functionHead(const std::string& header);
 
 // The runtime functions that open every generated file.
 const std::string& prelude();
-
-// Translates the script at `scriptPath` into `outputPath`, showing the run on
-// `display`. OUTPUT ends up holding either the earlier file or the complete
-// new one. `calls` stand in for the system calls that make the output.
-Status translateFile(const std::string& scriptPath, const std::string& outputPath,
-                     Display& display, const Options& options = {}, const FileCalls& calls = {});
-
-// The same, with the console report on `console`.
-Status translateFile(const std::string& scriptPath, const std::string& outputPath,
-                     std::ostream& console, const Options& options = {},
-                     const FileCalls& calls = {});
 
 }  // namespace trundlet

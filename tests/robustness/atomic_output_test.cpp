@@ -144,7 +144,7 @@ TEST(Concurrency, OneCompleteOutputOfOneRun) {
   for (int i = 0; i < runs; ++i) {
     std::string name = "s" + std::to_string(i) + ".trd";
     ASSERT_TRUE(writeFile(dir / name, "ENTRY\n" + repeat("F_PRINT " + std::to_string(i) + "\n",
-                                                         100000 + 1000 * i)));
+                                                         static_cast<std::size_t>(100000 + 1000 * i))));
     completes.push_back(completeOutput(dir, name));
   }
   for (int round = 0; round < 3; ++round) {

@@ -23,7 +23,8 @@ struct LineCase {
 std::string visible(const std::string& text) {
   static const char kHex[] = "0123456789abcdef";
   std::string out;
-  for (unsigned char ch : text) {
+  for (char byte : text) {
+    auto ch = static_cast<unsigned char>(byte);
     if (ch >= 32 && ch < 127 && ch != '\\') {
       out += static_cast<char>(ch);
     } else {

@@ -10,6 +10,7 @@
 
 #include "expected_prelude.h"
 #include "in_memory.h"
+#include "script.h"
 #include "trundlet.h"
 
 using namespace std::string_literals;
@@ -97,9 +98,9 @@ TEST(ScriptLines, NumbersAndTabs) {
   std::ostringstream console;
   trundlet::StreamConsole stream(console);
   trundlet::ConsoleDisplay display(stream, stream);
-  script.split(display);
+  trundlet::ScriptLines lines = script.split(display);
   EXPECT_EQ(console.str(), "a\nb\n\ncd\n\nefg\nh\n");
-  ASSERT_EQ(script.lineCount(), 7u);
+  ASSERT_EQ(lines.count(), 7u);
   struct Seen {
     std::string text;
     std::size_t number;
@@ -109,7 +110,7 @@ TEST(ScriptLines, NumbersAndTabs) {
     }
   };
   std::vector<Seen> seen;
-  trundlet::LineCursor cursor = script.lines();
+  trundlet::LineCursor cursor = lines.cursor();
   for (trundlet::Line line; cursor.next(line);) {
     seen.push_back({std::string(line.text), line.number, line.tabbed});
   }

@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, Fixture,
                          testing::Values("average", "empty", "entry_only", "no_entry", "two_blocks",
                                          "no_enddef", "empty_block", "comments", "header_kinds",
                                          "tabs", "crlf", "no_final_newline"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param);
+                         [](const testing::TestParamInfo<const char*>& fixture) {
+                           return std::string(fixture.param);
                          });
 
 // The average script's file compiles as it is and its program prints 13/2.

@@ -1,5 +1,5 @@
 // Reading the command line into options and the two paths.
-#include "options.h"
+#include "command_line.h"
 
 #include <vector>
 

@@ -1,5 +1,6 @@
-// The line kinds: each appends the fragment of one line to a sink and hands
-// what it finds wrong to a report sink. None keeps state between lines.
+// The tools that the line kinds scan a line with: tables of what each
+// character becomes, and a loop that writes through a plain pointer into room
+// claimed from the sink.
 #pragma once
 
 #include <algorithm>
@@ -8,31 +9,12 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
-#include "report.h"
 #include "sink.h"
-#include "text.h"
 
 namespace trundlet {
-
-// Translates one body or main-section line (dispatch.cpp). Nothing is
-// appended for a comment, "\n" for an invalid line.
-void translateLine(Line line, Sink& out, Reports& reports);
-
-// A line that begins with "F_" and has no arrow (call.cpp).
-void callStatement(Line line, Sink& out, Reports& reports);
-
-// What the escape "@" + `letter` stands for: "@A" gives "@", "@_" a space;
-// code 0 for any other letter, which is reported.
-inline char escaped(char letter) { return letter == 'A' ? '@' : letter == '_' ? ' ' : '\0'; }
-
-// Reports the unknown escape whose "@" is at `pos` (call.cpp).
-void reportEscape(Line line, std::size_t pos, Reports& reports);
-
-// A line that holds the arrow, whose target starts at `target`: a
-// declaration when it begins with "[", otherwise an assignment (assignment.cpp).
-void assignment(Line line, std::size_t target, Sink& out, Reports& reports);
 
 // What a character becomes in a scan: up to two bytes. Tables of them let
 // the scans write most characters without a branch of their own.
@@ -58,7 +40,7 @@ constexpr Expansions changed(Expansions table,
 constexpr Expansions kPlain = changed(
     [] {
       Expansions table{};
-      for (int ch = 0; ch < 256; ++ch) table[ch] = {{static_cast<char>(ch), '\0'}, 1, 0};
+      for (std::size_t ch = 0; ch < 256; ++ch) table[ch] = {{static_cast<char>(ch), '\0'}, 1, 0};
       return table;
     }(),
     {{'\0', ""}, {'\x14', ""}});

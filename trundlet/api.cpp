@@ -1,0 +1,212 @@
+// The front door: every function of trundlet.h, over the pipeline of
+// script.h (bytes into lines), program.h (lines into C++) and output.h (C++
+// into a file).
+#include "trundlet.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console_display.h"
+#include "line_kinds.h"
+#include "prelude.h"
+#include "program.h"
+#include "script.h"
+
+namespace trundlet {
+namespace {
+
+// True when both paths name one existing file, through any link or spelling.
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Reads the file at `path` into `script`; the errno of the failure, or 0.
+int loadScript(const std::string& path, Script& script) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = script.read(fd) ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+Status failed(Display& display, Failure failure) {
+  display.failure(failure);
+  return failure.status;
+}
+
+// The steps every run takes once its bytes are held: split them, showing
+// each line, and announce what follows.
+ScriptLines announce(Script& script, Display& display) {
+  ScriptLines lines = script.split(display);
+  display.step(Step::read, lines.count());
+  display.step(Step::creating);
+  return lines;
+}
+
+// Writes the program for `lines` to `outputPath`; a failed step leaves the
+// earlier output as it was.
+Status writeOutput(const ScriptLines& lines, const std::string& scriptPath,
+                   const std::string& outputPath, Display& display, const Options& options,
+                   const FileCalls& calls) {
+  OutputFile file(calls);
+  if (!file.open(outputPath)) return failed(display, {Status::unwritable, outputPath, file.error()});
+  FileSink out(file);
+  std::size_t reports =
+      writeProgram(lines, out, display, options.lineDirectives ? &scriptPath : nullptr);
+  if (!out.flush()) return failed(display, {Status::unwritable, outputPath, file.error()});
+  if (options.strict && reports > 0) {
+    file.discard();
+    return failed(display, {Status::rejected, outputPath, 0, reports});
+  }
+  if (!file.commit()) return failed(display, {Status::unwritable, outputPath, file.error()});
+  display.step(Step::done);
+  return Status::ok;
+}
+
+Status translate(const std::string& scriptPath, const std::string& outputPath, Display& display,
+                 const Options& options, const FileCalls& calls) {
+  // Checked before anything is read: writing would destroy the script.
+  if (sameFile(scriptPath, outputPath)) return failed(display, {Status::sameFile, outputPath});
+  display.step(Step::reading);
+  Script script;
+  if (int error = loadScript(scriptPath, script)) {
+    return failed(display, {Status::unreadable, scriptPath, error});
+  }
+  ScriptLines lines = announce(script, display);
+  return writeOutput(lines, scriptPath, outputPath, display, options, calls);
+}
+
+// Keeps a copy of every report.
+class KeepingDisplay : public Display {
+ public:
+  explicit KeepingDisplay(std::vector<KeptReport>& kept) : kept_(kept) {}
+  void report(const Report& report) override {
+    kept_.push_back(
+        {report.kind, report.line, report.column, report.position, std::string(report.text)});
+  }
+
+ private:
+  std::vector<KeptReport>& kept_;
+};
+
+// `flags` split at its spaces.
+std::vector<std::string> words(std::string_view flags) {
+  std::vector<std::string> split;
+  std::istringstream in{std::string(flags)};
+  for (std::string word; in >> word;) split.push_back(word);
+  return split;
+}
+
+}  // namespace
+
+Status translateFile(const std::string& scriptPath, const std::string& outputPath,
+                     Display& display, const Options& options, const FileCalls& calls) {
+  // The one exception that the translator lets happen: by the time it gets
+  // here, the output has been discarded and the script's buffer freed.
+  try {
+    return translate(scriptPath, outputPath, display, options, calls);
+  } catch (const std::bad_alloc&) {
+    return failed(display, {Status::outOfMemory, ""});
+  }
+}
+
+Status translateFile(const std::string& scriptPath, const std::string& outputPath,
+                     std::ostream& console, const Options& options, const FileCalls& calls) {
+  StreamConsole stream(console);
+  ConsoleDisplay display(stream, stream);
+  return translateFile(scriptPath, outputPath, display, options, calls);
+}
+
+Status translateBytes(std::string_view bytes, Sink& out, Display& display,
+                      const Options& options, std::string_view scriptName) {
+  try {
+    display.step(Step::reading);
+    Script script;
+    script.assign(bytes);
+    ScriptLines lines = announce(script, display);
+    std::string name(scriptName);
+    std::size_t reports =
+        writeProgram(lines, out, display, options.lineDirectives ? &name : nullptr);
+    if (out.failed()) return Status::unwritable;
+    if (options.strict && reports > 0) return Status::rejected;
+    display.step(Step::done);
+    return Status::ok;
+  } catch (const std::bad_alloc&) {
+    return failed(display, {Status::outOfMemory, ""});
+  }
+}
+
+Translation translateBytes(std::string_view bytes, const Options& options,
+                           std::string_view scriptName) {
+  Translation translation;
+  try {
+    StringSink out(bytes.size() * 2 + preludeText().size());
+    KeepingDisplay display(translation.reports);
+    translation.status = translateBytes(bytes, out, display, options, scriptName);
+    translation.cpp = out.take();
+  } catch (const std::bad_alloc&) {
+    translation = Translation{};
+    translation.status = Status::outOfMemory;
+  }
+  return translation;
+}
+
+Outline outline(std::string_view bytes) {
+  Script script;
+  script.assign(bytes);
+  Display quiet;
+  return outlineOf(script.split(quiet));
+}
+
+const std::vector<std::string>& generatedCxxFlags() {
+  static const std::vector<std::string> flags = words(TRUNDLET_GENERATED_CXX_FLAGS);
+  return flags;
+}
+
+const std::vector<std::string>& generatedReleaseFlags() {
+  static const std::vector<std::string> flags = words(TRUNDLET_GENERATED_RELEASE_FLAGS);
+  return flags;
+}
+
+std::string remove_char(std::string text, char ch) {
+  text.erase(std::remove(text.begin(), text.end(), ch), text.end());
+  return text;
+}
+
+bool searchText(std::string text, std::string pattern) {
+  return findFollowed(text, pattern) != std::string_view::npos;
+}
+
+std::int32_t getIndex(std::string text, std::string pattern) {
+  std::size_t after = findFollowed(text, pattern);
+  if (after == std::string_view::npos) return 0;
+  return static_cast<std::int32_t>(after - 1);
+}
+
+std::string createLine(std::string line, std::ostream& console) {
+  StreamConsole stream(console);
+  ConsoleDisplay display(stream, stream);
+  // A fragment is seldom much longer than its line: room for that spares
+  // growing it on the way.
+  StringSink out(line.size() + line.size() / 2 + 32);
+  translateLine({line, 1}, out, display);
+  return out.take();
+}
+
+std::string functionHead(const std::string& header) {
+  StringSink out;
+  appendFunctionHead(header, out);
+  return out.take();
+}
+
+const std::string& prelude() { return preludeText(); }
+
+}  // namespace trundlet

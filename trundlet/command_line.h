@@ -1,0 +1,33 @@
+// The command line: `trundlet [OPTION]... SCRIPT OUTPUT`, read the GNU way.
+// Options come before the two paths and "--" ends them; whatever follows
+// the two paths is ignored.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "options.h"
+
+namespace trundlet {
+
+// What the command line asks for: an action, and for a translation its
+// options and two paths.
+struct CommandLine {
+  enum class Action { translate, help, version, usageError };
+  Action action = Action::usageError;
+  Options options;
+  std::string script;
+  std::string output;
+  std::string error;  // for a usage error: what is wrong, or empty when paths are missing
+};
+
+// Reads `argv`; never fails: what is wrong comes back as a usage error.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// The one-line synopsis, with its line feed.
+std::string_view usageText();
+
+// The full help: the synopsis, every option and the exit statuses.
+std::string_view helpText();
+
+}  // namespace trundlet
