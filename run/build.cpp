@@ -10,7 +10,7 @@
 
 #include "digest.h"
 #include "files.h"
-#include "frontdoor_pending.h"
+#include "trundlet.h"
 #include "launch.h"
 #include "messages.h"
 #include "prelude_header.h"

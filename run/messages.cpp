@@ -29,38 +29,12 @@ void writeError(std::string_view message, int error) { writeLine("error", messag
 
 void writeWarning(std::string_view message, int error) { writeLine("warning", message, error); }
 
-std::string inQuotes(std::string_view path) { return "'" + visible(path) + "'"; }
-
-std::string visible(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x20 && byte != 0x7f) {
-      out += ch;
-    } else if (ch == '\r') {
-      out += "\\r";
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  return out;
-}
+std::string inQuotes(std::string_view path) { return trundlet::quoted(path); }
 
 std::string reportLine(const trundlet::KeptReport& report, std::string_view script,
                        std::string_view severity) {
-  std::string line = visible(script);
-  line += ':' + std::to_string(report.line);
-  if (report.column != 0) line += ':' + std::to_string(report.column);
-  line += ": ";
-  line += severity;
-  line += report.kind == trundlet::ReportKind::invalidLine ? ": invalid line: "
-                                                           : ": unknown escape character: ";
-  line += visible(report.text);
-  return line;
+  trundlet::Report shown{report.kind, report.line, report.column, report.text, report.position};
+  return trundlet::compilerText(shown, script, severity);
 }
 
 }  // namespace trundlet_run

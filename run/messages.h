@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontdoor_pending.h"
+#include "trundlet.h"
 
 namespace trundlet_run {
 
@@ -21,12 +21,9 @@ void writeWarning(std::string_view message, int error = 0);
 // `path` between single quotes, its control bytes escaped.
 std::string inQuotes(std::string_view path);
 
-// `text` with every control byte written as an escape ("\r", "\x00"), so
-// that it stays on one line.
-std::string visible(std::string_view text);
-
-// "SCRIPT:LINE[:COLUMN]: SEVERITY: invalid line: TEXT" or "...: unknown
-// escape character: X", without a line feed.
+// The report as the translator's --quiet writes it: "SCRIPT:LINE[:COLUMN]:
+// SEVERITY: invalid line: TEXT" or "...: unknown escape character: X",
+// without a line feed.
 std::string reportLine(const trundlet::KeptReport& report, std::string_view script,
                        std::string_view severity);
 

@@ -6,7 +6,7 @@
 
 #include "digest.h"
 #include "files.h"
-#include "frontdoor_pending.h"
+#include "trundlet.h"
 #include "launch.h"
 
 namespace trundlet_run {

@@ -9,7 +9,7 @@
 #include "build.h"
 #include "cache.h"
 #include "compiler.h"
-#include "frontdoor_pending.h"
+#include "trundlet.h"
 #include "launch.h"
 #include "messages.h"
 #include "script_file.h"
