@@ -72,13 +72,18 @@ bool identify(const Cache& cache, Build& build, CompilerProblem& problem) {
                          .hex();
   std::string known = cache.path("compilers", file);
   std::string said;
-  if (!readSmallFile(known, said) || said.size() != 33) {
+  // The record: "g" or "c" (GCC or clang), the digest of --version, a line
+  // feed and the linker flag.
+  if (!readSmallFile(known, said) || said.size() < 34 || said[33] != '\n') {
     std::string version;
     if (!askVersion(build.compiler, version, problem)) return false;
-    said = (build.compiler.clang ? "c" : "g") + Digest().add(version).hex();
+    build.compiler.linker = fasterLinker(build.compiler, folderOf(known));
+    said = (build.compiler.clang ? "c" : "g") + Digest().add(version).hex() + "\n" +
+           build.compiler.linker;
     writeFileAtomically(known, said);  // only saves time next run: a failure does no harm
   }
   build.compiler.clang = said[0] == 'c';
+  build.compiler.linker = said.substr(34);
   build.identity = file + said;
   return true;
 }

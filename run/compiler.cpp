@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files.h"
 #include "launch.h"
 #include "messages.h"
 
@@ -74,6 +75,25 @@ bool askVersion(Compiler& compiler, std::string& version, CompilerProblem& probl
   return true;
 }
 
+std::string fasterLinker(const Compiler& compiler, const std::string& folder) {
+  std::string probe = folder + "/probe-" + std::to_string(::getpid());
+  if (!writeFileAtomically(probe + ".cpp", "int main() { return 0; }\n")) return "";
+  std::string chosen;
+  for (const char* name : {"mold", "lld", "gold"}) {
+    if (onPath(std::string("ld.") + name).empty()) continue;
+    std::string flag = std::string("-fuse-ld=") + name;
+    ChildEnd end = runChild({compiler.path, flag, probe + ".cpp", "-o", probe}, nullptr,
+                            Output::silent);
+    if (end.started && end.status == 0) {
+      chosen = flag;
+      break;
+    }
+  }
+  ::unlink((probe + ".cpp").c_str());
+  ::unlink(probe.c_str());
+  return chosen;
+}
+
 std::string precompiledName(const Compiler& compiler, const std::string& header) {
   return header + (compiler.clang ? ".pch" : ".gch");
 }
@@ -97,6 +117,7 @@ std::vector<std::string> compileCommand(const Compiler& compiler,
   if (!prelude.empty()) command.insert(command.end(), {"-include", prelude});
   command.insert(command.end(), {"-x", "c++", source, "-x", "none"});
   command.insert(command.end(), extra.begin(), extra.end());
+  if (!compiler.linker.empty()) command.push_back(compiler.linker);
   command.insert(command.end(), {"-o", output});
   return command;
 }

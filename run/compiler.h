@@ -10,6 +10,7 @@ namespace trundlet_run {
 struct Compiler {
   std::string path;    // as named by CXX, or c++ as found on PATH
   bool clang = false;  // clang names its precompiled headers .pch, GCC .gch
+  std::string linker;  // "-fuse-ld=NAME" for a linker faster than the default, or empty
 };
 
 // What went wrong when finding or asking the compiler: a message for
@@ -28,6 +29,12 @@ bool findCompiler(Compiler& compiler, CompilerProblem& problem);
 // clang from GCC. False, with `problem` set, when it cannot be run or fails.
 bool askVersion(Compiler& compiler, std::string& version, CompilerProblem& problem);
 
+// The fastest of the linkers mold, lld and gold that is on PATH and links a
+// program with this compiler, as the flag that chooses it ("-fuse-ld=gold"),
+// or empty for the default. The default linker takes a third of a small
+// program's compile; the probe, in `folder`, is made once per compiler.
+std::string fasterLinker(const Compiler& compiler, const std::string& folder);
+
 // The name that the compiler looks for beside `header` when a compile
 // includes it: the header's precompiled form.
 std::string precompiledName(const Compiler& compiler, const std::string& header);
@@ -38,8 +45,9 @@ std::vector<std::string> precompileCommand(const Compiler& compiler,
                                            const std::string& header, const std::string& output);
 
 // Compiles and links `source` into the program `output` with `flags`, the
-// header `prelude` first when it is not empty. `extra` (the user's own
-// flags) come after the source, so that libraries among them link.
+// header `prelude` first when it is not empty, with the compiler's linker.
+// `extra` (the user's own flags) come after the source, so that libraries
+// among them link.
 std::vector<std::string> compileCommand(const Compiler& compiler,
                                         const std::vector<std::string>& flags,
                                         const std::vector<std::string>& extra,

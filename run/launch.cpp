@@ -42,14 +42,21 @@ int waitFor(pid_t pid) {
 
 }  // namespace
 
-ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured) {
+ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured, Output output) {
   ChildEnd end;
   int out[2] = {-1, -1};
   if (captured && ::pipe2(out, O_CLOEXEC) != 0) return end.error = errno, end;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, captured ? out[1] : STDERR_FILENO, STDOUT_FILENO);
+  if (output == Output::silent) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  if (captured) posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  if (!captured && output == Output::toErrors) {
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  }
   pid_t pid = 0;
   std::vector<char*> args = pointers(argv);
   int error = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);

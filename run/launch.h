@@ -14,10 +14,16 @@ struct ChildEnd {
   int status = 0;  // its exit status, or 128 + the signal that ended it
 };
 
-// Runs `argv` (argv[0] is a path) and waits for it. Its standard output goes
-// to the runner's standard error, which belongs to messages, or into
-// `*captured` when that is given; its standard input is /dev/null.
-ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured = nullptr);
+// Where a child's output goes.
+enum class Output {
+  toErrors,  // standard output too to the runner's standard error: its own output is the program's
+  silent,    // both to /dev/null
+};
+
+// Runs `argv` (argv[0] is a path) and waits for it, its standard input
+// /dev/null. Its standard output goes into `*captured` when that is given.
+ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured = nullptr,
+                  Output output = Output::toErrors);
 
 // Replaces the runner with the program at `path`, whose argv is `argv`.
 // Returns only when that fails, with errno set.
