@@ -90,7 +90,7 @@ bool identify(const Cache& cache, Build& build, CompilerProblem& problem) {
 
 std::string programKey(const Build& build) {
   Digest digest;
-  digest.add(kCacheFormat).add(build.cpp).add(build.identity);
+  digest.add(kCacheFormat).add(TRUNDLET_VERSION).add(build.cpp).add(build.identity);
   digest.add(build.flags.size());
   for (const std::string& flag : build.flags) digest.add(flag);
   for (const std::string& flag : build.extra) digest.add(flag);
@@ -104,14 +104,14 @@ bool makeProgram(const Cache& cache, const Build& build, const std::string& scri
     writeError("cannot make a folder in " + inQuotes(cache.root()), errno);
     return false;
   }
-  std::string header = preludeHeader(cache, build, work);
+  Parts parts = preludeParts(cache, build, work);
   std::string_view code = build.cpp;
-  if (!header.empty()) code.remove_prefix(trundlet::prelude().size());
+  if (!parts.header.empty()) code.remove_prefix(trundlet::prelude().size());
   std::string source = work + "/" + sourceName(script);
   std::string made = work + "/program";
   bool ok = writeFileAtomically(source, code);
   if (!ok) writeError("cannot write " + inQuotes(source), errno);
-  ok = ok && compiled(runChild(compileCommand(build.compiler, build.flags, build.extra, header,
+  ok = ok && compiled(runChild(compileCommand(build.compiler, build.flags, build.extra, parts,
                                               source, made)),
                       build, script);
   if (ok && !cache.publish(made, "programs", key)) {
@@ -119,7 +119,7 @@ bool makeProgram(const Cache& cache, const Build& build, const std::string& scri
     ok = false;
   }
   removeFolder(work);
-  if (ok) cache.evict(cap, {cache.path("programs", key), folderOf(header)});
+  if (ok) cache.evict(cap, {cache.path("programs", key), folderOf(parts.header)});
   return ok;
 }
 

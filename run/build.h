@@ -31,7 +31,8 @@ std::vector<std::string> generatedFlags(bool debug);
 bool identify(const Cache& cache, Build& build, CompilerProblem& problem);
 
 // The name of the program in the cache: a digest of the translation (so of
-// the script and the translator that wrote it), the compiler and all flags.
+// the script and of what the translator made of it), the translator's
+// version, the compiler and all flags.
 std::string programKey(const Build& build);
 
 // Compiles the program into the cache as programs/KEY and evicts what the

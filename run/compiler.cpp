@@ -107,15 +107,24 @@ std::vector<std::string> precompileCommand(const Compiler& compiler,
   return command;
 }
 
-std::vector<std::string> compileCommand(const Compiler& compiler,
-                                        const std::vector<std::string>& flags,
-                                        const std::vector<std::string>& extra,
-                                        const std::string& prelude, const std::string& source,
-                                        const std::string& output) {
+std::vector<std::string> objectCommand(const Compiler& compiler,
+                                       const std::vector<std::string>& flags,
+                                       const std::string& source, const std::string& output) {
   std::vector<std::string> command = {compiler.path};
   command.insert(command.end(), flags.begin(), flags.end());
-  if (!prelude.empty()) command.insert(command.end(), {"-include", prelude});
+  command.insert(command.end(), {"-c", "-x", "c++", source, "-o", output});
+  return command;
+}
+
+std::vector<std::string> compileCommand(const Compiler& compiler,
+                                        const std::vector<std::string>& flags,
+                                        const std::vector<std::string>& extra, const Parts& parts,
+                                        const std::string& source, const std::string& output) {
+  std::vector<std::string> command = {compiler.path};
+  command.insert(command.end(), flags.begin(), flags.end());
+  if (!parts.header.empty()) command.insert(command.end(), {"-include", parts.header});
   command.insert(command.end(), {"-x", "c++", source, "-x", "none"});
+  if (!parts.object.empty()) command.push_back(parts.object);
   command.insert(command.end(), extra.begin(), extra.end());
   if (!compiler.linker.empty()) command.push_back(compiler.linker);
   command.insert(command.end(), {"-o", output});

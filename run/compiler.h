@@ -44,14 +44,24 @@ std::vector<std::string> precompileCommand(const Compiler& compiler,
                                            const std::vector<std::string>& flags,
                                            const std::string& header, const std::string& output);
 
-// Compiles and links `source` into the program `output` with `flags`, the
-// header `prelude` first when it is not empty, with the compiler's linker.
-// `extra` (the user's own flags) come after the source, so that libraries
-// among them link.
+// Compiles `source` into the object file `output` with `flags`.
+std::vector<std::string> objectCommand(const Compiler& compiler,
+                                       const std::vector<std::string>& flags,
+                                       const std::string& source, const std::string& output);
+
+// The parts of a program besides its own code: a header to include first
+// and an object file to link, either of them empty when there is none.
+struct Parts {
+  std::string header;
+  std::string object;
+};
+
+// Compiles and links `source` into the program `output` with `flags` and
+// `parts`, with the compiler's linker. `extra` (the user's own flags) come
+// after the source, so that libraries among them link.
 std::vector<std::string> compileCommand(const Compiler& compiler,
                                         const std::vector<std::string>& flags,
-                                        const std::vector<std::string>& extra,
-                                        const std::string& prelude, const std::string& source,
-                                        const std::string& output);
+                                        const std::vector<std::string>& extra, const Parts& parts,
+                                        const std::string& source, const std::string& output);
 
 }  // namespace trundlet_run
