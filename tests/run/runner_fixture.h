@@ -30,8 +30,8 @@ class RunnerTest : public testing::Test {
   std::string script(const std::string& name, const std::string& text);
 
   // How many command lines the compiler was given that contain `part`:
-  // " -x c++ " for compiling a program, "c++-header" for the prelude.
-  int compiles(const std::string& part = " -x c++ ") const;
+  // " -x none " for compiling a program, "c++-header" for the prelude.
+  int compiles(const std::string& part = " -x none ") const;
 
   // The names in the cache's folder `area` ("programs", "work", ...).
   std::vector<std::string> inCache(const std::string& area) const;
