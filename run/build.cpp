@@ -10,10 +10,10 @@
 
 #include "digest.h"
 #include "files.h"
-#include "trundlet.h"
 #include "launch.h"
 #include "messages.h"
 #include "prelude_header.h"
+#include "trundlet.h"
 
 namespace trundlet_run {
 namespace {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "trundlet.h"
 
@@ -21,10 +22,10 @@ void writeWarning(std::string_view message, int error = 0);
 // `path` between single quotes, its control bytes escaped.
 std::string inQuotes(std::string_view path);
 
-// The report as the translator's --quiet writes it: "SCRIPT:LINE[:COLUMN]:
-// SEVERITY: invalid line: TEXT" or "...: unknown escape character: X",
-// without a line feed.
-std::string reportLine(const trundlet::KeptReport& report, std::string_view script,
-                       std::string_view severity);
+// Writes each report as the translator's --quiet does, one line each:
+// "SCRIPT:LINE[:COLUMN]: SEVERITY: invalid line: TEXT" or "...: unknown
+// escape character: X".
+void writeReports(const std::vector<trundlet::KeptReport>& reports, std::string_view script,
+                  std::string_view severity);
 
 }  // namespace trundlet_run

@@ -9,10 +9,10 @@
 #include "build.h"
 #include "cache.h"
 #include "compiler.h"
-#include "trundlet.h"
 #include "launch.h"
 #include "messages.h"
 #include "script_file.h"
+#include "trundlet.h"
 
 namespace trundlet_run {
 namespace {
@@ -31,14 +31,7 @@ bool translate(const RunCommand& command, std::string& cpp) {
   options.strict = command.strict;
   options.lineDirectives = true;  // compiler messages and gdb name the script's lines
   trundlet::Translation translation = trundlet::translateBytes(bytes, options, command.script);
-  std::string_view severity = command.strict ? "error" : "warning";
-  std::string lines;
-  for (const trundlet::KeptReport& report : translation.reports) {
-    lines += reportLine(report, command.script, severity) + "\n";
-  }
-  if (!lines.empty() && ::write(STDERR_FILENO, lines.data(), lines.size()) < 0) {
-    // Reports that cannot be shown change nothing about the run.
-  }
+  writeReports(translation.reports, command.script, command.strict ? "error" : "warning");
   if (translation.status == trundlet::Status::outOfMemory) writeError("out of memory");
   cpp = std::move(translation.cpp);
   return translation.status == trundlet::Status::ok;
