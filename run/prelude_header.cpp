@@ -31,23 +31,31 @@ Parts partsIn(const std::string& folder, bool split) {
 
 bool succeeded(const ChildEnd& end) { return end.started && end.status == 0; }
 
-// Makes the parts in a folder of `work`; returns that folder, or empty when
-// the compiler would not.
-std::string makeParts(const Build& build, const std::string& work, bool split,
-                      const std::string& declarations) {
+// Writes the header, and with `split` compiles the prelude's functions, in a
+// folder of `work`; returns that folder, or empty when the compiler would not.
+std::string makeSources(const Build& build, const std::string& work, bool split,
+                        const std::string& declarations) {
   std::string folder = work + "/prelude";
   Parts parts = partsIn(folder, split);
   const std::string& header = split ? declarations : trundlet::prelude();
   if (::mkdir(folder.c_str(), 0700) != 0 || !writeFileAtomically(parts.header, header)) return "";
-  if (!succeeded(runChild(precompileCommand(build.compiler, build.flags, parts.header,
-                                            precompiledName(build.compiler, parts.header))))) {
-    return "";
-  }
   if (!split) return folder;
   std::string functions = folder + "/functions.cpp";
   if (!writeFileAtomically(functions, trundlet::prelude())) return "";
   bool made = succeeded(runChild(objectCommand(build.compiler, build.flags, functions, parts.object)));
   return made ? folder : "";
+}
+
+// Precompiles the header where it is to stay, under a name of this run's
+// own, then renames it into place. Clang's precompiled header names the path
+// of its header, so it cannot be made in a work folder and moved.
+bool precompileInPlace(const Build& build, const std::string& header) {
+  std::string name = precompiledName(build.compiler, header);
+  std::string temporary = name + "." + std::to_string(::getpid()) + ".tmp";
+  bool made = succeeded(runChild(precompileCommand(build.compiler, build.flags, header, temporary)));
+  made = made && ::rename(temporary.c_str(), name.c_str()) == 0;
+  if (!made) ::unlink(temporary.c_str());
+  return made;
 }
 
 }  // namespace
@@ -60,14 +68,16 @@ Parts preludeParts(const Cache& cache, const Build& build, const std::string& wo
   std::string key = preludeKey(build);
   std::string folder = cache.path("preludes", key);
   Parts parts = partsIn(folder, split);
-  bool there = ::access(precompiledName(build.compiler, parts.header).c_str(), R_OK) == 0 &&
-               (!split || ::access(parts.object.c_str(), R_OK) == 0);
-  if (there) {
-    touch(folder);
-    return parts;
+  // The folder goes in complete with its header and object; the precompiled
+  // header follows, made by the first run that finds it missing.
+  if (::access(parts.header.c_str(), R_OK) != 0) {
+    std::string made = makeSources(build, work, split, declarations);
+    if (made.empty() || !cache.publish(made, "preludes", key)) return {};
   }
-  std::string made = makeParts(build, work, split, declarations);
-  return !made.empty() && cache.publish(made, "preludes", key) ? parts : Parts{};
+  bool precompiled = ::access(precompiledName(build.compiler, parts.header).c_str(), R_OK) == 0;
+  if (!precompiled && !precompileInPlace(build, parts.header)) return {};
+  touch(folder);
+  return parts;
 }
 
 }  // namespace trundlet_run

@@ -105,6 +105,22 @@ TEST_F(RunnerTest, EditsAndFlagsAreNewEntries) {
   EXPECT_EQ(compiles("c++-header"), 2);  // -O2, then -O0 -g
 }
 
+// Each compiler has its own programs and prelude; clang's precompiled header
+// names the path of its header, so it is made where it stays.
+TEST_F(RunnerTest, EachCompilerHasItsOwnEntries) {
+  if (std::string(CLANG_CXX).empty()) GTEST_SKIP() << "no clang++ to compare with";
+  std::string path = script("two.trd", "ENTRY\nF_PRINT \"two\"\nF_NL\n");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    ProcessResult clang = run({path}, "", {"CXX=" CLANG_CXX});
+    EXPECT_EQ(clang.out, "two\n");
+    EXPECT_EQ(clang.err, "");
+    EXPECT_EQ(run({path}).out, "two\n");
+  }
+  EXPECT_EQ(inCache("programs").size(), 2u);
+  EXPECT_EQ(inCache("preludes").size(), 2u);
+}
+
 // With a cap below one program, each new program evicts the one before,
 // which then compiles again; --clear-cache empties the cache, after which a
 // run works as a first run.
