@@ -122,5 +122,26 @@ TEST_F(RunnerTest, CompileErrorNamesScriptLineAndCachesNothing) {
   EXPECT_EQ(inCache("work"), std::vector<std::string>{});
 }
 
+// With --debug the cached program is built for the debugger: it stops at a
+// script line, between the lines before and after it.
+TEST_F(RunnerTest, DebugProgramStopsAtTheScriptsLines) {
+  if (std::string(GDB).empty()) GTEST_SKIP() << "no gdb";
+  script("count.trd", "$ c\nENTRY\n[int]7 -> a\na+1 -> a\nF_PRINT a\nF_NL\n");
+  std::vector<std::string> argv = {"/usr/bin/env", "XDG_CACHE_HOME=" + cache_, "CXX=" + cxx_,
+                                   RUNNER_EXE, "--debug", "count.trd"};
+  ProcessResult result = runProcess(argv, "", testing_support::Input::closeAfter, scripts_);
+  ASSERT_EQ(result.out, "8\n") << result.err;
+  std::vector<std::string> programs = inCache("programs");
+  ASSERT_EQ(programs.size(), 1u);
+  ProcessResult gdb = runProcess({GDB, "-batch", "-nx", "-ex", "break count.trd:4", "-ex", "run",
+                                  "-ex", "print a", "-ex", "kill",
+                                  cache_ + "/trundlet/programs/" + programs[0]},
+                                 "", testing_support::Input::closeAfter, scripts_);
+  // Some sandboxes let no process trace another.
+  if (gdb.err.find("ptrace") != std::string::npos) GTEST_SKIP() << "no tracing here: " << gdb.err;
+  EXPECT_NE(gdb.out.find("count.trd, line 4."), std::string::npos) << gdb.out << gdb.err;
+  EXPECT_NE(gdb.out.find("$1 = 7"), std::string::npos) << gdb.out << gdb.err;
+}
+
 }  // namespace
 }  // namespace runner_test
