@@ -50,7 +50,8 @@ function(expect_program name expected)
 endfunction()
 
 function(check_installed prefix)
-  foreach(file IN ITEMS bin/trundlet lib/cmake/trundlet/trundletConfig.cmake
+  foreach(file IN ITEMS bin/trundlet bin/trundlet-run share/man/man1/trundlet-run.1
+                        lib/cmake/trundlet/trundletConfig.cmake
                         lib/cmake/trundlet/trundletConfigVersion.cmake
                         lib/cmake/trundlet/trundletTargets.cmake
                         lib/cmake/trundlet/TrundletAddProgram.cmake

@@ -1,0 +1,126 @@
+// Keys and compiles.
+#include "build.h"
+
+#include <cerrno>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "digest.h"
+#include "files.h"
+#include "launch.h"
+#include "messages.h"
+#include "prelude_header.h"
+#include "trundlet.h"
+
+namespace trundlet_run {
+namespace {
+
+// Changes whenever the layout of the cache or the way keys are made changes.
+constexpr std::string_view kCacheFormat = "trundlet-run cache 1";
+
+// The script's file name with anything unusual replaced, as the name of the
+// generated file that compiler messages about the prelude's lines show.
+std::string sourceName(const std::string& script) {
+  std::string name = script.substr(script.find_last_of('/') + 1);
+  for (char& ch : name) {
+    bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                 (ch >= '0' && ch <= '9') || ch == '.' || ch == '_' || ch == '-';
+    if (!plain) ch = '_';
+  }
+  return name + ".cpp";
+}
+
+// False, after an error line, when the compile did not make the program.
+bool compiled(const ChildEnd& end, const Build& build, const std::string& script) {
+  if (!end.started) {
+    writeError("cannot run the C++ compiler " + inQuotes(build.compiler.path), end.error);
+  } else if (end.status != 0) {
+    writeError(inQuotes(script) + " did not compile");
+  }
+  return end.started && end.status == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> generatedFlags(bool debug) {
+  std::vector<std::string> flags = trundlet::generatedCxxFlags();
+  if (debug) {
+    flags.insert(flags.end(), {"-O0", "-g"});
+  } else {
+    const std::vector<std::string>& release = trundlet::generatedReleaseFlags();
+    flags.insert(flags.end(), release.begin(), release.end());
+  }
+  return flags;
+}
+
+bool identify(const Cache& cache, Build& build, CompilerProblem& problem) {
+  struct stat info {};
+  if (::stat(build.compiler.path.c_str(), &info) != 0) {
+    problem = {"cannot run the C++ compiler " + inQuotes(build.compiler.path), errno};
+    return false;
+  }
+  std::string file = Digest()
+                         .add(build.compiler.path)
+                         .add(static_cast<std::uint64_t>(info.st_dev))
+                         .add(static_cast<std::uint64_t>(info.st_ino))
+                         .add(static_cast<std::uint64_t>(info.st_size))
+                         .add(static_cast<std::uint64_t>(info.st_mtim.tv_sec))
+                         .add(static_cast<std::uint64_t>(info.st_mtim.tv_nsec))
+                         .hex();
+  std::string known = cache.path("compilers", file);
+  std::string said;
+  // The record: "g" or "c" (GCC or clang), the digest of --version, a line
+  // feed and the linker flag.
+  if (!readSmallFile(known, said) || said.size() < 34 || said[33] != '\n') {
+    std::string version;
+    if (!askVersion(build.compiler, version, problem)) return false;
+    build.compiler.linker = fasterLinker(build.compiler, folderOf(known));
+    said = (build.compiler.clang ? "c" : "g") + Digest().add(version).hex() + "\n" +
+           build.compiler.linker;
+    writeFileAtomically(known, said);  // only saves time next run: a failure does no harm
+  }
+  build.compiler.clang = said[0] == 'c';
+  build.compiler.linker = said.substr(34);
+  build.identity = file + said;
+  return true;
+}
+
+std::string programKey(const Build& build) {
+  Digest digest;
+  digest.add(kCacheFormat).add(TRUNDLET_VERSION).add(build.cpp).add(build.identity);
+  digest.add(build.flags.size());
+  for (const std::string& flag : build.flags) digest.add(flag);
+  for (const std::string& flag : build.extra) digest.add(flag);
+  return digest.hex();
+}
+
+bool makeProgram(const Cache& cache, const Build& build, const std::string& script,
+                 const std::string& key, std::uint64_t cap) {
+  std::string work = cache.makeWorkFolder();
+  if (work.empty()) {
+    writeError("cannot make a folder in " + inQuotes(cache.root()), errno);
+    return false;
+  }
+  Parts parts = preludeParts(cache, build, work);
+  std::string_view code = build.cpp;
+  if (!parts.header.empty()) code.remove_prefix(trundlet::prelude().size());
+  std::string source = work + "/" + sourceName(script);
+  std::string made = work + "/program";
+  bool ok = writeFileAtomically(source, code);
+  if (!ok) writeError("cannot write " + inQuotes(source), errno);
+  ok = ok && compiled(runChild(compileCommand(build.compiler, build.flags, build.extra, parts,
+                                              source, made)),
+                      build, script);
+  if (ok && !cache.publish(made, "programs", key)) {
+    writeError("cannot put the program in " + inQuotes(cache.root()), errno);
+    ok = false;
+  }
+  removeFolder(work);
+  if (ok) cache.evict(cap, {cache.path("programs", key), folderOf(parts.header)});
+  return ok;
+}
+
+}  // namespace trundlet_run

@@ -1,0 +1,67 @@
+// The C++ compiler that builds a script's program: which one, what it is,
+// and its command lines, with or without the prelude's precompiled header.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trundlet_run {
+
+struct Compiler {
+  std::string path;    // as named by CXX, or c++ as found on PATH
+  bool clang = false;  // clang names its precompiled headers .pch, GCC .gch
+  std::string linker;  // "-fuse-ld=NAME" for a linker faster than the default, or empty
+};
+
+// What went wrong when finding or asking the compiler: a message for
+// "trundlet-run: error: ..." and the errno behind it, if any.
+struct CompilerProblem {
+  std::string message;
+  int error = 0;
+};
+
+// Finds the compiler: $CXX when it is set and not empty (a path, or a name
+// looked up on PATH), else c++ on PATH. False, with `problem` set, when there
+// is none.
+bool findCompiler(Compiler& compiler, CompilerProblem& problem);
+
+// Runs "COMPILER --version" and sets `version` to what it writes; also tells
+// clang from GCC. False, with `problem` set, when it cannot be run or fails.
+bool askVersion(Compiler& compiler, std::string& version, CompilerProblem& problem);
+
+// The fastest of the linkers mold, lld and gold that is on PATH and links a
+// program with this compiler, as the flag that chooses it ("-fuse-ld=gold"),
+// or empty for the default. The default linker takes a third of a small
+// program's compile; the probe, in `folder`, is made once per compiler.
+std::string fasterLinker(const Compiler& compiler, const std::string& folder);
+
+// The name that the compiler looks for beside `header` when a compile
+// includes it: the header's precompiled form.
+std::string precompiledName(const Compiler& compiler, const std::string& header);
+
+// Compiles `header` into its precompiled form `output` with `flags`.
+std::vector<std::string> precompileCommand(const Compiler& compiler,
+                                           const std::vector<std::string>& flags,
+                                           const std::string& header, const std::string& output);
+
+// Compiles `source` into the object file `output` with `flags`.
+std::vector<std::string> objectCommand(const Compiler& compiler,
+                                       const std::vector<std::string>& flags,
+                                       const std::string& source, const std::string& output);
+
+// The parts of a program besides its own code: a header to include first
+// and an object file to link, either of them empty when there is none.
+struct Parts {
+  std::string header;
+  std::string object;
+};
+
+// Compiles and links `source` into the program `output` with `flags` and
+// `parts`, with the compiler's linker. `extra` (the user's own flags) come
+// after the source, so that libraries among them link.
+std::vector<std::string> compileCommand(const Compiler& compiler,
+                                        const std::vector<std::string>& flags,
+                                        const std::vector<std::string>& extra, const Parts& parts,
+                                        const std::string& source, const std::string& output);
+
+}  // namespace trundlet_run

@@ -1,0 +1,35 @@
+// Starting other programs: the compiler as a child to wait for, and the
+// script's program in place of the runner.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trundlet_run {
+
+// How a child ended.
+struct ChildEnd {
+  bool started = false;  // false: it could not be started, and `error` says why
+  int error = 0;
+  int status = 0;  // its exit status, or 128 + the signal that ended it
+};
+
+// Where a child's output goes.
+enum class Output {
+  toErrors,  // standard output too to the runner's standard error: its own output is the program's
+  silent,    // both to /dev/null
+};
+
+// Runs `argv` (argv[0] is a path) and waits for it, its standard input
+// /dev/null. Its standard output goes into `*captured` when that is given.
+ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured = nullptr,
+                  Output output = Output::toErrors);
+
+// Replaces the runner with the program at `path`, whose argv is `argv`.
+// Returns only when that fails, with errno set.
+void replaceWith(const std::string& path, const std::vector<std::string>& argv);
+
+// The same for the program open as `fd`, whose file may be gone already.
+void replaceWith(int fd, const std::vector<std::string>& argv);
+
+}  // namespace trundlet_run

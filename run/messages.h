@@ -1,0 +1,31 @@
+// The runner's own lines on standard error: "trundlet-run: error: ..." and
+// "trundlet-run: warning: ...", and the translator's reports in the form
+// compilers use. Each line is one write(2), so lines never mix with the
+// program's or the compiler's.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "trundlet.h"
+
+namespace trundlet_run {
+
+// Writes "trundlet-run: error: MESSAGE[: REASON]" where REASON is the
+// system's text for `error` when it is not 0.
+void writeError(std::string_view message, int error = 0);
+
+// The same with "warning".
+void writeWarning(std::string_view message, int error = 0);
+
+// `path` between single quotes, its control bytes escaped.
+std::string inQuotes(std::string_view path);
+
+// Writes each report as the translator's --quiet does, one line each:
+// "SCRIPT:LINE[:COLUMN]: SEVERITY: invalid line: TEXT" or "...: unknown
+// escape character: X".
+void writeReports(const std::vector<trundlet::KeptReport>& reports, std::string_view script,
+                  std::string_view severity);
+
+}  // namespace trundlet_run

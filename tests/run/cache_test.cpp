@@ -1,0 +1,171 @@
+// The examples through the runner, and its cache: what a second run, an
+// edited script, other flags, the size cap and racing first runs make of it.
+#include <thread>
+
+#include "runner_fixture.h"
+
+namespace runner_test {
+namespace {
+
+using testing_support::ProcessResult;
+using testing_support::runProcess;
+
+struct Dialogue {
+  const char* example;
+  const char* program;
+  std::string input;
+};
+
+// The runner's program talks as the one the build makes from the same script.
+TEST_F(RunnerTest, ExamplesGiveTheBuiltProgramsDialogues) {
+#ifndef GUESSER_EXE
+  GTEST_SKIP() << "the examples are not part of this build";
+#else
+  const Dialogue dialogues[] = {
+      {"hello", HELLO_EXE, ""},
+      {"fib", FIB_EXE, ""},
+      {"fib", FIB_EXE, "abcde"},
+      {"fib", FIB_EXE, std::string(46, '\n')},  // past the 46th number it wraps
+      {"guesser", GUESSER_EXE, "L\nx\nC\n\n"},
+      {"guesser", GUESSER_EXE, "H\nH\nH\nH\nH\nH\n\n\n"},  // the cheat
+      {"guesser", GUESSER_EXE, "L"},                     // input ends inside a turn
+  };
+  for (const Dialogue& dialogue : dialogues) {
+    SCOPED_TRACE(std::string(dialogue.example) + " with " + std::to_string(dialogue.input.size()) +
+                 " bytes of input");
+    ProcessResult built = runProcess({dialogue.program}, dialogue.input);
+    ProcessResult ran =
+        run({std::string(EXAMPLES_DIR) + "/" + dialogue.example + ".trd"}, dialogue.input);
+    EXPECT_EQ(ran.out, built.out);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.status, built.status);
+  }
+  EXPECT_EQ(inCache("programs").size(), 3u);  // one program per script, whatever the input
+#endif
+}
+
+// The second run neither compiles nor asks the compiler its version, and no
+// run leaves anything beside the script or in the cache's work folder.
+TEST_F(RunnerTest, SecondRunComesFromTheCache) {
+  std::string hello = script("hello.trd", "ENTRY\nF_PRINT \"hi\"\nF_NL\n");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("run " + std::to_string(round + 1));
+    ProcessResult result = run({hello});
+    EXPECT_EQ(result.out, "hi\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(compiles(), 1);
+    EXPECT_EQ(compiles("c++-header"), 1);
+    EXPECT_EQ(compiles("--version"), 1);
+  }
+  EXPECT_EQ(inCache("programs").size(), 1u);
+  EXPECT_EQ(inCache("preludes").size(), 1u);
+  EXPECT_EQ(inCache("work"), std::vector<std::string>{});
+  EXPECT_EQ(namesIn(scripts_), std::vector<std::string>{"hello.trd"});
+}
+
+struct Variant {
+  const char* name;
+  std::vector<std::string> options;
+  std::string text;
+  const char* out;
+  const char* compileHas;  // a piece of the compiler's command line, or ""
+};
+
+// Whatever decides the program makes a new entry; running any variant again
+// compiles nothing. Only other optimisation flags precompile the prelude
+// again; the user's own flags compile the program whole.
+TEST_F(RunnerTest, EditsAndFlagsAreNewEntries) {
+  const std::string text = "ENTRY\nF_PRINT \"one\"\nF_NL\n";
+  const Variant variants[] = {
+      {"first", {}, text, "one\n", ""},
+      {"edited script", {}, "ENTRY\nF_PRINT \"two\"\nF_NL\n", "two\n", ""},
+      {"a flag of the user's", {"--cxx-flag=-DX=1"}, text, "one\n", " -DX=1 "},
+      {"the flag as its own argument", {"--cxx-flag", "-DX=2"}, text, "one\n", " -DX=2 "},
+      {"a debug build", {"--debug"}, text, "one\n", " -O0 -g -include "},
+  };
+  std::string path = scripts_ + "/variant.trd";
+  int expected = 0;
+  for (const Variant& variant : variants) {
+    SCOPED_TRACE(variant.name);
+    script("variant.trd", variant.text);
+    std::vector<std::string> args = variant.options;
+    args.push_back(path);
+    for (int round = 0; round < 2; ++round) {
+      ProcessResult result = run(args);
+      EXPECT_EQ(result.out, variant.out);
+      EXPECT_EQ(result.status, 0);
+    }
+    EXPECT_EQ(compiles(), ++expected);
+    if (*variant.compileHas) {
+      EXPECT_EQ(compiles(variant.compileHas), 1);
+    }
+  }
+  EXPECT_EQ(inCache("programs").size(), 5u);
+  EXPECT_EQ(compiles("c++-header"), 2);  // -O2, then -O0 -g
+}
+
+// Each compiler has its own programs and prelude; clang's precompiled header
+// names the path of its header, so it is made where it stays.
+TEST_F(RunnerTest, EachCompilerHasItsOwnEntries) {
+  if (std::string(CLANG_CXX).empty()) GTEST_SKIP() << "no clang++ to compare with";
+  std::string path = script("two.trd", "ENTRY\nF_PRINT \"two\"\nF_NL\n");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    ProcessResult clang = run({path}, "", {"CXX=" CLANG_CXX});
+    EXPECT_EQ(clang.out, "two\n");
+    EXPECT_EQ(clang.err, "");
+    EXPECT_EQ(run({path}).out, "two\n");
+  }
+  EXPECT_EQ(inCache("programs").size(), 2u);
+  EXPECT_EQ(inCache("preludes").size(), 2u);
+}
+
+// With a cap below one program, each new program evicts the one before,
+// which then compiles again; --clear-cache empties the cache, after which a
+// run works as a first run.
+TEST_F(RunnerTest, SizeCapEvictsAndClearCacheEmpties) {
+  std::string first = script("first.trd", "ENTRY\nF_PRINT 1\n");
+  std::string second = script("second.trd", "ENTRY\nF_PRINT 2\n");
+  const std::vector<std::string> tiny = {"TRUNDLET_CACHE_SIZE=1K"};
+  EXPECT_EQ(run({first}, "", tiny).out, "1");
+  EXPECT_EQ(run({second}, "", tiny).out, "2");
+  EXPECT_EQ(inCache("programs").size(), 1u);
+  EXPECT_EQ(run({first}, "", tiny).out, "1");
+  EXPECT_EQ(compiles(), 3);
+  // The default cap holds both.
+  EXPECT_EQ(run({second}).out, "2");
+  EXPECT_EQ(run({first}).out, "1");
+  EXPECT_EQ(inCache("programs").size(), 2u);
+
+  ProcessResult cleared = run({"--clear-cache"});
+  EXPECT_EQ(cleared.status, 0);
+  EXPECT_EQ(cleared.err, "");
+  EXPECT_EQ(namesIn(cache_ + "/trundlet"), std::vector<std::string>{});
+  EXPECT_EQ(run({first}).out, "1");
+  EXPECT_EQ(inCache("programs").size(), 1u);
+}
+
+// Eight first runs of one script at once all compile and run; the cache ends
+// up with one complete program and no work folder left.
+TEST_F(RunnerTest, EightFirstRunsAtOnceAllSucceed) {
+  std::string path = script("race.trd", "ENTRY\n[string]F_GET_string -> w\nF_PRINT w\nF_NL\n");
+  std::vector<ProcessResult> results(8);
+  std::vector<std::thread> runs;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    runs.emplace_back([&, i] { results[i] = run({path}, "word" + std::to_string(i) + "\n"); });
+  }
+  for (std::thread& thread : runs) thread.join();
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE("run " + std::to_string(i));
+    EXPECT_EQ(results[i].out, "::word" + std::to_string(i) + "\n");
+    EXPECT_EQ(results[i].err, "");
+    EXPECT_EQ(results[i].status, 0);
+  }
+  EXPECT_EQ(inCache("programs").size(), 1u);
+  EXPECT_EQ(inCache("preludes").size(), 1u);
+  EXPECT_EQ(inCache("work"), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace runner_test

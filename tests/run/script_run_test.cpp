@@ -1,0 +1,147 @@
+// What passes between the runner's caller and the program: status, signals,
+// standard input, arguments; reports and --strict; #! scripts as commands;
+// compile errors at the script's lines.
+#include <sys/stat.h>
+
+#include "runner_fixture.h"
+
+namespace runner_test {
+namespace {
+
+using testing_support::ProcessResult;
+using testing_support::runProcess;
+using testing_support::writeFile;
+
+struct PassThrough {
+  const char* name;
+  std::string text;
+  std::string input;
+  std::string out;
+  int status;
+};
+
+// The runner becomes the program: its status, the signal that ended it
+// (128 + SIGABRT, as runProcess counts it) and what it reads are the runner's.
+TEST_F(RunnerTest, StatusSignalAndInputPassThrough) {
+  const PassThrough cases[] = {
+      {"exit status", "ENTRY\nF_PRINT 7\nF_exit 3\n", "", "7", 3},
+      {"signal", "ENTRY\nF_abort\n", "", "", 134},
+      {"standard input", "ENTRY\n[string]F_GET_string -> w\nF_PRINT w\n", "echo\n", "::echo", 0},
+  };
+  for (const PassThrough& pass : cases) {
+    SCOPED_TRACE(pass.name);
+    ProcessResult result = run({script("pass.trd", pass.text)}, pass.input);
+    EXPECT_EQ(result.out, pass.out);
+    EXPECT_EQ(result.status, pass.status);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+// argv[0] is SCRIPT as given and the arguments follow it untouched, options
+// among them; a --cxx-flag that is a source file is compiled into the program.
+TEST_F(RunnerTest, ProgramGetsScriptAsArgvZeroAndTheArguments) {
+  std::string probe = scratch_ / "probe.cpp";
+  writeFile(probe,
+            "#include <cstdio>\n#include <fstream>\n#include <iterator>\n#include <string>\n"
+            "static const int probe = [] {\n"
+            "  std::ifstream file(\"/proc/self/cmdline\");\n"
+            "  std::string args((std::istreambuf_iterator<char>(file)), {});\n"
+            "  for (char& ch : args) if (ch == '\\0') ch = '|';\n"
+            "  std::fprintf(stderr, \"%s\\n\", args.c_str());\n"
+            "  return 0;\n"
+            "}();\n");
+  std::string path = script("args.trd", "ENTRY\nF_PRINT 1\n");
+  ProcessResult result = run({"--cxx-flag", probe, "--", path, "a b", "--strict", ""});
+  EXPECT_EQ(result.err, path + "|a b|--strict||\n");
+  EXPECT_EQ(result.out, "1");
+  EXPECT_EQ(result.status, 0);
+}
+
+// Reports go to standard error in the --quiet form and the program still
+// runs; under --strict they are errors and nothing is compiled or run.
+TEST_F(RunnerTest, ReportsOnStandardErrorAndStrictStopsTheRun) {
+  std::string path = script("slips.trd", "ENTRY\nif x\nF_PRINT \"a@q\"\nF_NL\n");
+  ProcessResult result = run({path});
+  EXPECT_EQ(result.err, path + ":2: warning: invalid line: if x\n" + path +
+                            ":3:11: warning: unknown escape character: q\n");
+  EXPECT_EQ(result.out, "a\n");
+  EXPECT_EQ(result.status, 0);
+
+  std::string strict = script("strict.trd", "ENTRY\nif x\nF_PRINT 1\n");
+  result = run({"--strict", strict});
+  EXPECT_EQ(result.err, strict + ":2: error: invalid line: if x\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(compiles(), 1);  // the first script's only
+}
+
+class ShebangTest : public RunnerTest {
+ protected:
+  // Runs the executable script at `path` itself, the runner on PATH.
+  ProcessResult runCommand(const std::string& path) {
+    std::string runner = RUNNER_EXE;
+    std::string folder = runner.substr(0, runner.rfind('/'));
+    ::chmod(path.c_str(), 0755);
+    return runProcess({"/usr/bin/env", "PATH=" + folder + ":/usr/bin:/bin",
+                       "XDG_CACHE_HOME=" + cache_, "CXX=" + cxx_, path, "argument"});
+  }
+};
+
+// "#!/usr/bin/env trundlet-run" and chmod +x make a script a command; its
+// first line is a comment, so reports and compile errors keep the file's
+// line numbers.
+TEST_F(ShebangTest, ScriptIsACommandWithTheFilesLineNumbers) {
+  std::string greet =
+      script("greet", "#!/usr/bin/env trundlet-run\nENTRY\nif oops\nF_PRINT \"hi\"\nF_NL\n");
+  ProcessResult result = runCommand(greet);
+  EXPECT_EQ(result.out, "hi\n");
+  EXPECT_EQ(result.err, greet + ":3: warning: invalid line: if oops\n");
+  EXPECT_EQ(result.status, 0);
+
+  std::string broken = script("broken", "#!/usr/bin/env trundlet-run\nENTRY\nF_PRINT 1\nF_NOPE 2\n");
+  result = runCommand(broken);
+  EXPECT_NE(result.err.find(broken + ":4:"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 1);
+}
+
+// A compile error shows the compiler's messages at SCRIPT:LINE, as the
+// script was named, ends with one line of the runner's and caches nothing.
+TEST_F(RunnerTest, CompileErrorNamesScriptLineAndCachesNothing) {
+  script("typo.trd", "$ a typo\nENTRY\n[int]1 -> n\nF_PRNT n\nF_NL\n");
+  std::vector<std::string> argv = {"/usr/bin/env", "XDG_CACHE_HOME=" + cache_, "CXX=" + cxx_,
+                                   RUNNER_EXE, "typo.trd"};
+  ProcessResult result = runProcess(argv, "", testing_support::Input::closeAfter, scripts_);
+  EXPECT_NE(result.err.find("typo.trd:4:"), std::string::npos) << result.err;
+  const std::string last = "trundlet-run: error: 'typo.trd' did not compile\n";
+  ASSERT_GE(result.err.size(), last.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - last.size()), last);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(inCache("programs"), std::vector<std::string>{});
+  EXPECT_EQ(inCache("work"), std::vector<std::string>{});
+}
+
+// With --debug the cached program is built for the debugger: it stops at a
+// script line, between the lines before and after it.
+TEST_F(RunnerTest, DebugProgramStopsAtTheScriptsLines) {
+  if (std::string(GDB).empty()) GTEST_SKIP() << "no gdb";
+  script("count.trd", "$ c\nENTRY\n[int]7 -> a\na+1 -> a\nF_PRINT a\nF_NL\n");
+  std::vector<std::string> argv = {"/usr/bin/env", "XDG_CACHE_HOME=" + cache_, "CXX=" + cxx_,
+                                   RUNNER_EXE, "--debug", "count.trd"};
+  ProcessResult result = runProcess(argv, "", testing_support::Input::closeAfter, scripts_);
+  ASSERT_EQ(result.out, "8\n") << result.err;
+  std::vector<std::string> programs = inCache("programs");
+  ASSERT_EQ(programs.size(), 1u);
+  ProcessResult gdb = runProcess({GDB, "-batch", "-nx", "-ex", "break count.trd:4", "-ex", "run",
+                                  "-ex", "print a", "-ex", "kill",
+                                  cache_ + "/trundlet/programs/" + programs[0]},
+                                 "", testing_support::Input::closeAfter, scripts_);
+  // Some sandboxes let no process trace another.
+  if (gdb.err.find("ptrace") != std::string::npos) GTEST_SKIP() << "no tracing here: " << gdb.err;
+  EXPECT_NE(gdb.out.find("count.trd, line 4."), std::string::npos) << gdb.out << gdb.err;
+  EXPECT_NE(gdb.out.find("$1 = 7"), std::string::npos) << gdb.out << gdb.err;
+}
+
+}  // namespace
+}  // namespace runner_test
