@@ -144,7 +144,10 @@ Json compilerDiagnostics(std::string_view output, std::string_view scriptName,
     if (!startsWith(text, scriptName) || text.substr(scriptName.size(), 1) != ":") continue;
     text.remove_prefix(scriptName.size() + 1);
     std::size_t line = takeNumber(text);
-    if (startsWith(text, ":")) text.remove_prefix(1), takeNumber(text);
+    if (text.size() > 1 && text[0] == ':' && text[1] >= '0' && text[1] <= '9') {
+      text.remove_prefix(1);
+      takeNumber(text);  // the column is the C++ line's, not the script's
+    }
     if (line == 0 || !startsWith(text, ":")) continue;
     text.remove_prefix(1);
     int severity = severityOf(text);

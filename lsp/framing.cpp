@@ -42,14 +42,7 @@ std::size_t contentLength(std::string_view header) {
   return digits > 0 && ended ? length : std::string_view::npos;
 }
 
-void MessageReader::feed(std::string_view bytes) {
-  if (toSkip_ > 0) {
-    std::size_t dropped = std::min(toSkip_, bytes.size());
-    toSkip_ -= dropped;
-    bytes.remove_prefix(dropped);
-  }
-  buffer_.append(bytes);
-}
+void MessageReader::feed(std::string_view bytes) { buffer_.append(bytes); }
 
 void MessageReader::drop(std::size_t count) {
   start_ += count;
@@ -73,13 +66,10 @@ bool MessageReader::readHeader() {
   }
   std::size_t length = contentLength(held.substr(0, end));
   drop(end + kEnd.size());
-  if (length == std::string_view::npos) {
+  if (length == std::string_view::npos || length > maxBody_) {
+    // The bytes after it are left to the search for the next header: a
+    // length that is wrong must not swallow the messages that follow.
     ++skipped_;
-  } else if (length > maxBody_) {
-    ++skipped_;
-    std::size_t have = std::min(length, buffer_.size() - start_);
-    drop(have);
-    toSkip_ = length - have;
   } else {
     bodySize_ = length;
     inBody_ = true;
@@ -91,7 +81,7 @@ bool MessageReader::readHeader() {
 
 bool MessageReader::next(std::string& body) {
   while (!inBody_) {
-    if (toSkip_ > 0 || !readHeader()) return false;
+    if (!readHeader()) return false;
   }
   if (buffer_.size() - start_ < bodySize_) return false;
   body.assign(buffer_, start_, bodySize_);

@@ -13,7 +13,8 @@ namespace trundlet_lsp {
 
 class MessageReader {
  public:
-  // Bodies larger than `maxBody` bytes are skipped unread.
+  // A header that claims more than `maxBody` bytes is skipped like one
+  // without a length.
   explicit MessageReader(std::size_t maxBody = kDefaultMaxBody) : maxBody_(maxBody) {}
 
   // Adds bytes that arrived.
@@ -40,7 +41,6 @@ class MessageReader {
   std::size_t start_ = 0;      // the first byte not yet used
   std::size_t bodySize_ = 0;   // of the message whose header is read
   bool inBody_ = false;
-  std::size_t toSkip_ = 0;     // bytes of an oversized body still to drop
   std::size_t skipped_ = 0;
   std::size_t maxBody_;
 };

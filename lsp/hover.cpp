@@ -60,6 +60,7 @@ std::string lineHover(std::string_view text, LineKind kind) {
 
 Json hover(const Document& document, const trundlet::Outline& outline, Position position,
            Encoding encoding) {
+  if (position.line >= document.lines().protocolLines()) return nullptr;
   std::size_t offset = document.lines().offsetOf(document.text(), position, encoding);
   std::size_t line = document.lines().scriptLineOf(offset);
   if (line == 0 || line > outline.kinds.size()) return nullptr;

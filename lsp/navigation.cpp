@@ -69,6 +69,7 @@ Range lineSpan(const Document& document, std::size_t line, std::size_t from, std
 
 std::optional<std::string> functionAt(const Document& document, const trundlet::Outline& outline,
                                       Position position, Encoding encoding) {
+  if (position.line >= document.lines().protocolLines()) return {};
   std::size_t offset = document.lines().offsetOf(document.text(), position, encoding);
   std::size_t line = document.lines().scriptLineOf(offset);
   if (line == 0 || line > outline.kinds.size()) return std::nullopt;

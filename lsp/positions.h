@@ -41,6 +41,9 @@ class LineIndex {
   // The script line (counted from 1) that holds the byte at `offset`.
   std::size_t scriptLineOf(std::size_t offset) const;
 
+  // The number of lines as the protocol counts them.
+  std::size_t protocolLines() const { return protocolStarts_.size(); }
+
   // The number of script lines (a final line without "\n" counts).
   std::size_t scriptLines() const { return scriptStarts_.size(); }
 
