@@ -100,8 +100,8 @@ TEST(CompileOnSave, NoCompilerIsToldOnceAndTheTranslatorStillWorks) {
 const char* kSlowCompiler = R"sh(#!/bin/sh
 for last; do :; done
 n=$(ls "$RUNS" | grep -c run)
-echo $$ > "$RUNS/run$n.tmp" && mv "$RUNS/run$n.tmp" "$RUNS/run$n"
 stat -c %a "$(dirname "$last")" >> "$RUNS/modes"
+echo $$ > "$RUNS/run$n.tmp" && mv "$RUNS/run$n.tmp" "$RUNS/run$n"
 if [ "$n" = 0 ]; then sleep 30; fi
 echo "script.trd:2:1: error: run $n"
 )sh";
