@@ -58,10 +58,12 @@ void MessageReader::drop(std::size_t count) {
 // Reads one header block; false when more bytes are needed first.
 bool MessageReader::readHeader() {
   std::string_view held(buffer_.data() + start_, buffer_.size() - start_);
-  std::size_t end = held.find(kEnd);
+  // A header block is looked for only within its longest size, so that
+  // where it is found never depends on how the bytes came in.
+  std::size_t window = kMaxHeader + kEnd.size();
+  std::size_t end = held.substr(0, window).find(kEnd);
   if (end == std::string_view::npos) {
-    // Garbage without an end: keep only what could begin a header's end.
-    if (held.size() > kMaxHeader) ++skipped_, drop(held.size() - (kEnd.size() - 1));
+    if (held.size() >= window) ++skipped_, drop(kMaxHeader + 1);
     return false;
   }
   std::size_t length = contentLength(held.substr(0, end));
@@ -73,15 +75,14 @@ bool MessageReader::readHeader() {
   } else {
     bodySize_ = length;
     inBody_ = true;
-    // Room for the body at once, but never on a claim alone beyond what is sane.
-    buffer_.reserve(start_ + std::min(length, std::size_t{64} << 20));
   }
   return true;
 }
 
 bool MessageReader::next(std::string& body) {
   while (!inBody_) {
-    if (!readHeader()) return false;
+    std::size_t before = skipped_;
+    if (!readHeader() && skipped_ == before) return false;
   }
   if (buffer_.size() - start_ < bodySize_) return false;
   body.assign(buffer_, start_, bodySize_);

@@ -25,12 +25,18 @@ constexpr const char* kHelp =
     "Exit status: 0 after shutdown and exit, 1 when the input ends or exit comes\n"
     "first, 2 for a wrong command line.\n";
 
+// Help and version go to standard output; 1 when they could not be written.
+int show(const char* text) {
+  std::cout << text << std::flush;
+  return std::cout ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) return std::cout << kHelp ? 0 : 1;
-    if (std::strcmp(argv[i], "--version") == 0) return std::cout << "trundlet-lsp " TRUNDLET_VERSION "\n" ? 0 : 1;
+    if (std::strcmp(argv[i], "--help") == 0) return show(kHelp);
+    if (std::strcmp(argv[i], "--version") == 0) return show("trundlet-lsp " TRUNDLET_VERSION "\n");
     if (std::strcmp(argv[i], "--stdio") == 0) continue;
     std::cerr << "trundlet-lsp: unknown argument '" << argv[i] << "'\n" << kUsage
               << "Try 'trundlet-lsp --help' for more information.\n";

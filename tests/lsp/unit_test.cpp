@@ -82,7 +82,7 @@ TEST(MessageReader, GarbageWithoutAHeaderEndIsDroppedNotHeld) {
   std::string body;
   reader.feed(std::string(100000, 'x'));
   EXPECT_FALSE(reader.next(body));
-  EXPECT_EQ(reader.skipped(), 1u);
+  EXPECT_GE(reader.skipped(), 1u);
   reader.feed("\r\n\r\nContent-Length: 1\r\n\r\n7");
   ASSERT_TRUE(reader.next(body));
   EXPECT_EQ(body, "7");
