@@ -9,8 +9,13 @@
 namespace trundlet_lsp {
 namespace {
 
+// Built member by member: a nested initializer list copies each level
+// again, and a large document has tens of thousands of diagnostics.
 Json positionJson(const Position& position) {
-  return {{"line", position.line}, {"character", position.character}};
+  Json json = Json::object();
+  json["line"] = position.line;
+  json["character"] = position.character;
+  return json;
 }
 
 // The C++ is not wanted here: its bytes go round one small window.
@@ -72,10 +77,14 @@ std::string keywordSlip(std::string_view line) {
 }  // namespace
 
 Json diagnostic(const Range& range, int severity, std::string_view source, std::string message) {
-  return {{"range", {{"start", positionJson(range.start)}, {"end", positionJson(range.end)}}},
-          {"severity", severity},
-          {"source", source},
-          {"message", std::move(message)}};
+  Json json = Json::object();
+  Json& where = json["range"];
+  where["start"] = positionJson(range.start);
+  where["end"] = positionJson(range.end);
+  json["severity"] = severity;
+  json["source"] = source;
+  json["message"] = std::move(message);
+  return json;
 }
 
 Range wholeLine(const Document& document, std::size_t line, Encoding encoding) {

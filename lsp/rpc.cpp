@@ -38,7 +38,8 @@ std::optional<Json> Dispatcher::handle(std::string_view body) {
                          error_code::invalidRequest, "no method name, or a bad id");
   }
   auto found = message.find("params");
-  Json params = found == message.end() ? Json::object() : *found;
+  // Moved, not copied: didOpen's params hold the whole document.
+  Json params = found == message.end() ? Json::object() : std::move(*found);
   if (id != message.end()) return handleRequest(*id, *method, params);
   handleNotification(*method, params);
   return std::nullopt;
@@ -83,7 +84,7 @@ Json Dispatcher::call(const Request& handler, const Json& id, const Json& params
   }
 }
 
-void Dispatcher::handleNotification(const std::string& method, const Json& params) {
+void Dispatcher::handleNotification(const std::string& method, Json& params) {
   if (method == "exit") {
     state_ = State::exited;
     return;

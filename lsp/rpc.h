@@ -40,7 +40,8 @@ Json notificationMessage(std::string_view method, Json params);
 class Dispatcher {
  public:
   using Request = std::function<Json(const Json& params)>;
-  using Notification = std::function<void(const Json& params)>;
+  // A notification's handler may take what it keeps out of `params`.
+  using Notification = std::function<void(Json& params)>;
 
   explicit Dispatcher(std::ostream& log) : log_(log) {}
 
@@ -60,7 +61,7 @@ class Dispatcher {
   enum class State { starting, running, shuttingDown, exited };
 
   std::optional<Json> handleRequest(const Json& id, const std::string& method, const Json& params);
-  void handleNotification(const std::string& method, const Json& params);
+  void handleNotification(const std::string& method, Json& params);
   Json call(const Request& handler, const Json& id, const Json& params);
 
   std::ostream& log_;

@@ -71,7 +71,7 @@ void Server::registerLifecycle() {
 }
 
 void Server::registerDocuments() {
-  dispatcher_.onNotification("textDocument/didOpen", [this](const Json& p) { didOpen(p); });
+  dispatcher_.onNotification("textDocument/didOpen", [this](Json& p) { didOpen(p); });
   dispatcher_.onNotification("textDocument/didChange", [this](const Json& p) { didChange(p); });
   dispatcher_.onNotification("textDocument/didSave", [this](const Json& p) { didSave(p); });
   dispatcher_.onNotification("textDocument/didClose", [this](const Json& p) { didClose(p); });
@@ -141,10 +141,11 @@ Document& Server::documentOf(const Json& params) {
   return *document;
 }
 
-void Server::didOpen(const Json& params) {
-  const Json& item = params.at("textDocument");
+void Server::didOpen(Json& params) {
+  Json& item = params.at("textDocument");
   std::string uri = item.at("uri").get<std::string>();
-  Document& document = documents_.open(uri, item.at("text").get<std::string>(), item.value("version", 0));
+  std::string& text = item.at("text").get_ref<std::string&>();  // taken, not copied
+  Document& document = documents_.open(uri, std::move(text), item.value("version", 0));
   translatorFound_[uri] = translatorDiagnostics(document, encoding_);
   compilerFound_.erase(uri);
   publish(uri);
@@ -180,12 +181,20 @@ void Server::didClose(const Json& params) {
 void Server::publish(const std::string& uri) {
   Document* document = documents_.find(uri);
   if (!document) return;
-  Json all = translatorFound_[uri];
+  // The translator's diagnostics go into the message and back, not copied:
+  // a large document has tens of thousands of them.
+  Json& kept = translatorFound_[uri];
+  Json params = {{"uri", uri}, {"version", document->version()}};
+  params["diagnostics"] = std::move(kept);
+  std::size_t own = params["diagnostics"].size();
   if (auto found = compilerFound_.find(uri); found != compilerFound_.end()) {
-    all.insert(all.end(), found->second.begin(), found->second.end());
+    for (const Json& diagnostic : found->second) params["diagnostics"].push_back(diagnostic);
   }
-  send(notificationMessage("textDocument/publishDiagnostics",
-                           {{"uri", uri}, {"version", document->version()}, {"diagnostics", std::move(all)}}));
+  Json message = notificationMessage("textDocument/publishDiagnostics", std::move(params));
+  send(message);
+  Json& sent = message["params"]["diagnostics"];
+  sent.erase(sent.begin() + static_cast<std::ptrdiff_t>(own), sent.end());
+  kept = std::move(sent);
 }
 
 void Server::compile(const std::string& uri) {

@@ -29,7 +29,7 @@ class Server {
   Json initialize(const Json& params);
   void readSettings(const Json& settings);
 
-  void didOpen(const Json& params);
+  void didOpen(Json& params);
   void didChange(const Json& params);
   void didSave(const Json& params);
   void didClose(const Json& params);
