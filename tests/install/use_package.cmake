@@ -54,7 +54,8 @@ function(check_installed prefix)
                         share/man/man1/trundlet.1 share/doc/trundlet/language.md
                         share/trundlet/editors/vscode/package.json
                         share/trundlet/editors/vscode/syntaxes/trundlet.tmLanguage.json
-                        share/trundlet/editors/vim/syntax/trundlet.vim)
+                        share/trundlet/editors/vim/syntax/trundlet.vim
+                        bin/trundlet-format share/man/man1/trundlet-format.1)
     if(NOT EXISTS "${prefix}/${file}")
       message(FATAL_ERROR "cmake --install did not install ${file}")
     endif()

@@ -1,0 +1,198 @@
+// trundlet-format as a process: standard input, files, -i, --check, and
+// what it says and does when a file cannot be read or replaced.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "process.h"
+#include "scratch_dir.h"
+
+namespace {
+
+using testing_support::ProcessResult;
+using testing_support::readFile;
+using testing_support::runProcess;
+using testing_support::ScratchDir;
+using testing_support::writeFile;
+
+const std::string kUnformatted = "ENTRY\n\t\t\tWHILE a\nF_X\n\tENDWHILE\n";
+const std::string kFormatted = "ENTRY\nWHILE a\n\tF_X\nENDWHILE\n";
+
+ProcessResult format(std::vector<std::string> args, const std::string& input = "") {
+  args.insert(args.begin(), TRUNDLET_FORMAT_EXE);
+  return runProcess(args, input);
+}
+
+struct stat statOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+TEST(FormatProgram, FormatsStandardInputOrEachFileToStandardOutput) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "a.trd", kUnformatted));
+  ASSERT_TRUE(writeFile(dir / "b.trd", "[void]F_A\nF_X\nENDDEF\n"));
+  struct Run {
+    std::vector<std::string> args;
+    std::string input, out;
+  } runs[] = {
+      {{}, kUnformatted, kFormatted},
+      {{"-"}, kUnformatted, kFormatted},
+      {{dir / "a.trd", "-", dir / "b.trd"}, "ENTRY\n\tF_Y\n",
+       kFormatted + "ENTRY\nF_Y\n" + "[void]F_A\n\tF_X\nENDDEF\n"},
+      {{"--", dir / "a.trd"}, "", kFormatted},
+  };
+  for (const Run& run : runs) {
+    ProcessResult result = format(run.args, run.input);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, run.out);
+    EXPECT_EQ(result.err, "");
+  }
+  EXPECT_EQ(readFile(dir / "a.trd"), kUnformatted) << "standard output only";
+}
+
+TEST(FormatProgram, InPlaceReplacesTheFileAndKeepsItsMode) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "a.trd", kUnformatted));
+  ASSERT_EQ(::chmod((dir / "a.trd").c_str(), 0640), 0);
+  ASSERT_TRUE(writeFile(dir / "done.trd", kFormatted));
+  const struct stat before = statOf(dir / "done.trd");
+  ASSERT_EQ(::symlink("a.trd", (dir / "link.trd").c_str()), 0);
+
+  ProcessResult result = format({"-i", dir / "link.trd", dir / "done.trd"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out + result.err, "");
+  EXPECT_EQ(readFile(dir / "a.trd"), kFormatted);
+  EXPECT_EQ(statOf(dir / "a.trd").st_mode & 07777, 0640u);
+  struct stat link {};
+  ASSERT_EQ(::lstat((dir / "link.trd").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link is still a link to the replaced file";
+  // A formatted file is not written at all.
+  const struct stat after = statOf(dir / "done.trd");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.trd", "done.trd", "link.trd"}));
+}
+
+// A folder where no temporary file can be made: the file stays as it was,
+// the next file is still formatted. Root writes anywhere, so the run is
+// made as an unprivileged user there.
+TEST(FormatProgram, InPlaceFailureLeavesTheFileAsItWas) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkdir((dir / "locked").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir / "open").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((dir / "open").c_str(), 0777), 0);
+  ASSERT_TRUE(writeFile(dir / "locked/a.trd", kUnformatted));
+  ASSERT_TRUE(writeFile(dir / "open/b.trd", kUnformatted));
+  ASSERT_EQ(::chmod((dir / "open/b.trd").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  std::vector<std::string> args = {TRUNDLET_FORMAT_EXE, "-i", dir / "locked/a.trd",
+                                   dir / "open/b.trd"};
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root, and no setpriv to drop it";
+    args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                               "--clear-groups"});
+  }
+  ProcessResult result = runProcess(args);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "trundlet-format: error: cannot replace '" + dir / "locked/a.trd" +
+                            "': Permission denied\n");
+  EXPECT_EQ(readFile(dir / "locked/a.trd"), kUnformatted);
+  EXPECT_EQ(readFile(dir / "open/b.trd"), kFormatted);
+  ::chmod((dir / "locked").c_str(), 0755);  // so that the folder can be removed
+}
+
+TEST(FormatProgram, CheckListsWhatWouldChangeAndChangesNothing) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "a.trd", kUnformatted));
+  ASSERT_TRUE(writeFile(dir / "done.trd", kFormatted));
+  struct Run {
+    std::vector<std::string> args;
+    std::string input, out;
+    int status;
+  } runs[] = {
+      {{"--check", dir / "done.trd", dir / "a.trd"}, "", dir / "a.trd" + "\n", 1},
+      {{dir / "done.trd", "--check"}, "", "", 0},
+      {{"--check"}, kUnformatted, "(standard input)\n", 1},
+      {{"--check", "-"}, kFormatted, "", 0},
+  };
+  for (const Run& run : runs) {
+    ProcessResult result = format(run.args, run.input);
+    EXPECT_EQ(result.status, run.status) << run.out;
+    EXPECT_EQ(result.out, run.out);
+    EXPECT_EQ(result.err, "");
+  }
+  EXPECT_EQ(readFile(dir / "a.trd"), kUnformatted);
+}
+
+// Each file that cannot be read is one line; the others are still done.
+TEST(FormatProgram, AnUnreadableFileIsReportedAndTheOthersFormatted) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "a.trd", kUnformatted));
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0700), 0);
+  const std::string errors = "trundlet-format: error: cannot read '" + dir / "missing.trd" +
+                             "': No such file or directory\n"
+                             "trundlet-format: error: cannot read '" + dir / "folder" +
+                             "': Is a directory\n";
+  ProcessResult out = format({dir / "missing.trd", dir / "a.trd", dir / "folder"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.out, kFormatted);
+  EXPECT_EQ(out.err, errors);
+
+  ProcessResult inPlace = format({"-i", dir / "missing.trd", dir / "a.trd", dir / "folder"});
+  EXPECT_EQ(inPlace.status, 1);
+  EXPECT_EQ(inPlace.err, errors);
+  EXPECT_EQ(readFile(dir / "a.trd"), kFormatted);
+}
+
+TEST(FormatProgram, AFailedWriteToStandardOutputIsReported) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "a.trd", kUnformatted));
+  ProcessResult result = runProcess(
+      {"/bin/sh", "-c", std::string("exec '") + TRUNDLET_FORMAT_EXE + "' \"$1\" >/dev/full", "sh",
+       dir / "a.trd"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "trundlet-format: error: cannot write to standard output: No space left on device\n");
+}
+
+TEST(FormatProgram, WrongUsageIsStatusTwoHelpAndVersionAreZero) {
+  struct Run {
+    std::vector<std::string> args;
+    int status;
+    std::string firstLine;  // of standard error for a usage error, else of standard output
+  } runs[] = {
+      {{"-i"}, 2, "trundlet-format: error: -i needs a FILE to replace"},
+      {{"--in-place", "-"}, 2, "trundlet-format: error: -i cannot replace standard input"},
+      {{"-i", "--check", "x.trd"}, 2, "trundlet-format: error: -i and --check cannot be used together"},
+      {{"--bogus"}, 2, "trundlet-format: error: unrecognized option '--bogus'"},
+      {{"-x", "a.trd"}, 2, "trundlet-format: error: invalid option '-x'"},
+      {{"--help", "--bogus"}, 0, "usage: trundlet-format [-i | --check] [FILE]..."},
+      {{"--version"}, 0, "trundlet-format " TRUNDLET_VERSION},
+  };
+  for (const Run& run : runs) {
+    ProcessResult result = format(run.args);
+    EXPECT_EQ(result.status, run.status) << run.firstLine;
+    const std::string& shown = run.status == 2 ? result.err : result.out;
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), run.firstLine);
+    if (run.status == 2) {
+      EXPECT_EQ(result.out, "");
+      EXPECT_NE(result.err.find("Try 'trundlet-format --help'"), std::string::npos);
+    }
+  }
+}
+
+// After "--" a name that looks like an option is a file.
+TEST(FormatProgram, AfterTheOptionsEndADashNameIsAFile) {
+  ProcessResult result = format({"--", "-i"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "trundlet-format: error: cannot read '-i': No such file or directory\n");
+}
+
+}  // namespace
