@@ -9,6 +9,7 @@
 
 #include "completion.h"
 #include "diagnostics.h"
+#include "formatting.h"
 #include "hover.h"
 #include "navigation.h"
 #include "trundlet.h"
@@ -51,7 +52,9 @@ Json capabilities(Encoding encoding) {
           {"definitionProvider", true},
           {"referencesProvider", true},
           {"documentSymbolProvider", true},
-          {"completionProvider", {{"triggerCharacters", {"_"}}}}};
+          {"completionProvider", {{"triggerCharacters", {"_"}}}},
+          {"documentFormattingProvider", true},
+          {"documentRangeFormattingProvider", true}};
 }
 
 }  // namespace
@@ -104,6 +107,13 @@ void Server::registerQueries() {
   dispatcher_.onRequest("textDocument/completion", [this](const Json& p) {
     Document& document = documentOf(p);
     return completionItems(document, trundlet::outline(document.text()));
+  });
+  // The client's formatting options are not read: always tabs.
+  dispatcher_.onRequest("textDocument/formatting",
+                        [this](const Json& p) { return formatDocument(documentOf(p), encoding_); });
+  dispatcher_.onRequest("textDocument/rangeFormatting", [this](const Json& p) {
+    const Json& range = p.at("range");
+    return formatRange(documentOf(p), {positionFrom(range.at("start")), positionFrom(range.at("end"))}, encoding_);
   });
 }
 

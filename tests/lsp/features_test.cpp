@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client.h"
+#include "indent.h"
 
 namespace lsp_test {
 namespace {
@@ -210,6 +211,76 @@ TEST_F(Features, CompletionOffersKeywordsRuntimeAndOwnFunctions) {
   EXPECT_EQ(find("F_RAND_char")["kind"], 3);
   EXPECT_EQ(find("F_AVG")["detail"], "[int]F_AVG [int]a [int]b");
   EXPECT_EQ(items.size(), 10u + 10u + 1u);
+}
+
+}  // namespace
+}  // namespace lsp_test
+
+namespace lsp_test {
+namespace {
+
+// `text` with the edits of a formatting answer applied, for ASCII text
+// whose lines end in "\n" (where characters are bytes).
+std::string applied(std::string text, const Json& edits) {
+  auto offset = [&](const Json& position) {
+    std::size_t at = 0;
+    for (std::size_t line = 0; line < position["line"].get<std::size_t>(); ++line) at = text.find('\n', at) + 1;
+    return at + position["character"].get<std::size_t>();
+  };
+  // From the last edit back, so that each one's positions still hold.
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+    std::size_t from = offset((*edit)["range"]["start"]), to = offset((*edit)["range"]["end"]);
+    text.replace(from, to - from, (*edit)["newText"].get<std::string>());
+  }
+  return text;
+}
+
+TEST(Formatting, IsTrundletFormatWhateverTheClientsOptions) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string formatted;  // empty: the text is already formatted
+  };
+  const Case cases[] = {
+      {"nesting, ELSEIF and ELSE at their IF's level, ENDDEF",
+       "[int]F_A [int]a\nIF a=1\nWHILE a<3\na+1 -> a\nENDWHILE\nENDIF\nELSEIF a=2\nTOSS 2\nENDELSEIF\n"
+       "ELSE\nTOSS 3\nENDELSE\nTOSS a\nENDDEF\nENTRY\nIF 1=1\n\t\t\tF_NL\nENDIF\n",
+       "[int]F_A [int]a\n\tIF a=1\n\t\tWHILE a<3\n\t\t\ta+1 -> a\n\t\tENDWHILE\n\tENDIF\n\tELSEIF a=2\n"
+       "\t\tTOSS 2\n\tENDELSEIF\n\tELSE\n\t\tTOSS 3\n\tENDELSE\n\tTOSS a\nENDDEF\nENTRY\nIF 1=1\n\tF_NL\nENDIF\n"},
+      {"the spaces of a line stay, after its tabs", "ENTRY\nIF x\n  F_NL\n\t\t F_NL\nENDIF\n",
+       "ENTRY\nIF x\n\t  F_NL\n\t F_NL\nENDIF\n"},
+      {"carriage returns stay", "ENTRY\nIF x\r\nF_NL\r\nENDIF\r\n", "ENTRY\nIF x\r\n\tF_NL\r\n\tENDIF\r\n"},
+      {"already formatted", "ENTRY\nWHILE 1\n\tF_NL\nENDWHILE\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Client client(kServer);
+    client.initialize();
+    std::string uri = uriOf("format.trd");
+    client.open(uri, c.text);
+    Json response = client.request("textDocument/formatting",
+                                   {{"textDocument", {{"uri", uri}}}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}});
+    ASSERT_TRUE(response["result"].is_array()) << response.dump();
+    std::string expected = c.formatted.empty() ? c.text : c.formatted;
+    EXPECT_EQ(applied(c.text, response["result"]), expected);
+    EXPECT_EQ(applied(c.text, response["result"]), trundlet_format::reindent(c.text)) << "not trundlet-format's";
+    if (c.formatted.empty()) {
+      EXPECT_TRUE(response["result"].empty());
+    }
+  }
+}
+
+TEST(Formatting, ARangeReindentsOnlyTheLinesItTouches) {
+  Client client(kServer);
+  client.initialize();
+  std::string uri = uriOf("range.trd");
+  const std::string text = "ENTRY\nIF a\nF_NL\nIF b\nF_NL\nENDIF\nENDIF\n";
+  client.open(uri, text);
+  Json response = client.request("textDocument/rangeFormatting",
+                                 {{"textDocument", {{"uri", uri}}},
+                                  {"range", {{"start", at(3, 2)}, {"end", at(5, 0)}}},
+                                  {"options", {{"tabSize", 8}, {"insertSpaces", false}}}});
+  EXPECT_EQ(applied(text, response["result"]), "ENTRY\nIF a\nF_NL\n\tIF b\n\t\tF_NL\nENDIF\nENDIF\n");
 }
 
 }  // namespace
