@@ -27,26 +27,34 @@
 #   INCLUDES <header>...
 #                       headers the generated file sees before its first line,
 #                       in this order, through the compiler's forced include
-#                       (-include, /FI); relative paths are taken from the
+#                       (-include); relative paths are taken from the
 #                       current source directory. This is how a script calls
 #                       functions of SOURCES: with a header that declares
 #                       `std::string SHOUT(std::string)`, the script line
 #                       `F_SHOUT x` compiles. The headers reach the generated
 #                       file only, not SOURCES, which include what they need.
 #
-# The target is compiled as C++17 with signed arithmetic that wraps (-fwrapv)
-# and with warnings that never count as errors, whatever the project sets: its
-# code is mostly the script's, not the project's. It gets the properties
-# TRUNDLET_SCRIPT and TRUNDLET_GENERATED_SOURCE, the absolute paths of the
-# script and of the generated file.
+# The generated file is compiled with the flags of TrundletGeneratedFlags.cmake
+# (GCC and Clang; nothing for other compilers): C++17, signed arithmetic that
+# wraps (-fwrapv), and no warning for the statement "0;" that follows each call
+# expression (-Wno-unused-value). The target's warnings never count as
+# errors, whatever the project sets: its code is mostly the script's, not the
+# project's. It gets the properties TRUNDLET_SCRIPT and
+# TRUNDLET_GENERATED_SOURCE, the absolute paths of the script and of the
+# generated file.
 #
-# trundlet_translate(<script> OUTPUT_VARIABLE <var> [OUTPUT <file>] [STRICT]
-#                    [NO_LINE_DIRECTIVES])
+# trundlet_translate(<script> {TARGET <target> | OUTPUT_VARIABLE <var>}
+#                    [OUTPUT <file>] [STRICT] [NO_LINE_DIRECTIVES])
 #
-# Only adds the translation, for a target made by hand: sets <var> to the
-# absolute path of the generated file, which any target of the current
-# directory can list as a source. OUTPUT, by default the script's file name
-# with .cpp in place of its extension, and the other options are as above.
+# Only adds the translation, for a target made by hand. TARGET adds the
+# generated file to <target>, which must be made in the current directory;
+# OUTPUT_VARIABLE sets <var> to its absolute path, which any target of the
+# current directory can list as a source. Both may be given. OUTPUT, by
+# default the script's file name with .cpp in place of its extension, and the
+# other options are as above; the generated file gets the same flags.
+#
+#   add_executable(game main_window.cpp)
+#   trundlet_translate(game.trd TARGET game)
 #
 #   trundlet_translate(game.trd OUTPUT_VARIABLE game_cpp)
 #   add_executable(game ${game_cpp} main_window.cpp)
@@ -59,24 +67,63 @@
 # with the script's absolute path, so that editors can jump to the line.
 #
 # The translator is the first of: the cache variable TRUNDLET_HOST_EXECUTABLE
-# (an absolute path, for cross builds), the executable target
-# trundlet::trundlet (from find_package(trundlet) or the trundlet build
-# itself), the executable target trundlet. A cross build can run only the
-# first, so configuring one without it fails.
+# (for cross builds: an absolute path, or a bare name looked up on PATH; it
+# must answer --version as trundlet does, which is checked when configuring),
+# the executable target trundlet::trundlet (from find_package(trundlet) or the
+# trundlet build itself), the executable target trundlet. A cross build can
+# run only the first, so configuring one without it fails.
 
-set(TRUNDLET_HOST_EXECUTABLE "" CACHE FILEPATH
-    "trundlet program to translate scripts with (empty: the trundlet target)")
+# A string, not a FILEPATH: CMake would make a bare name given with -D into
+# a path under the folder cmake was started in.
+set(TRUNDLET_HOST_EXECUTABLE "" CACHE STRING
+    "trundlet program to translate scripts with: a path, or a name on PATH (empty: the trundlet target)")
+
+# Sets <out_var> to the program that TRUNDLET_HOST_EXECUTABLE names, made
+# absolute and checked to answer --version as trundlet does; stops the
+# configuration with a message that says what is wrong otherwise. Each value
+# is checked once.
+function(_trundlet_host_program out_var)
+  set(given "${TRUNDLET_HOST_EXECUTABLE}")
+  get_property(checked GLOBAL PROPERTY _TRUNDLET_HOST_CHECKED)
+  get_property(program GLOBAL PROPERTY _TRUNDLET_HOST_PROGRAM)
+  if(checked STREQUAL given)
+    set(${out_var} "${program}" PARENT_SCOPE)
+    return()
+  endif()
+  if(IS_ABSOLUTE "${given}")
+    set(program "${given}")
+  elseif(given MATCHES "/")
+    message(FATAL_ERROR "trundlet: TRUNDLET_HOST_EXECUTABLE must be an absolute path or a "
+                        "program name to look up on PATH: ${given}")
+  else()
+    unset(program)
+    find_program(program NAMES "${given}" NO_CACHE NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH
+                 NO_CMAKE_SYSTEM_PATH NO_CMAKE_INSTALL_PREFIX)
+    if(NOT program)
+      message(FATAL_ERROR "trundlet: TRUNDLET_HOST_EXECUTABLE ${given} is not a program on PATH")
+    endif()
+  endif()
+  if(NOT EXISTS "${program}" OR IS_DIRECTORY "${program}")
+    message(FATAL_ERROR "trundlet: TRUNDLET_HOST_EXECUTABLE ${program} does not exist")
+  endif()
+  execute_process(COMMAND "${program}" --version RESULT_VARIABLE status OUTPUT_VARIABLE version
+                  ERROR_QUIET TIMEOUT 30)
+  if(NOT status EQUAL 0 OR NOT version MATCHES "^trundlet ")
+    message(FATAL_ERROR "trundlet: TRUNDLET_HOST_EXECUTABLE ${program} does not answer "
+                        "--version as trundlet does (status ${status})")
+  endif()
+  set_property(GLOBAL PROPERTY _TRUNDLET_HOST_CHECKED "${given}")
+  set_property(GLOBAL PROPERTY _TRUNDLET_HOST_PROGRAM "${program}")
+  set(${out_var} "${program}" PARENT_SCOPE)
+endfunction()
 
 # Sets <out_command> to the translator to run and <out_depends> to what the
 # translation must wait for and be redone after: the target and its file.
 function(_trundlet_translator out_command out_depends)
   if(TRUNDLET_HOST_EXECUTABLE)
-    if(NOT IS_ABSOLUTE "${TRUNDLET_HOST_EXECUTABLE}")
-      message(FATAL_ERROR
-        "TRUNDLET_HOST_EXECUTABLE must be an absolute path: ${TRUNDLET_HOST_EXECUTABLE}")
-    endif()
-    set(${out_command} "${TRUNDLET_HOST_EXECUTABLE}" PARENT_SCOPE)
-    set(${out_depends} "${TRUNDLET_HOST_EXECUTABLE}" PARENT_SCOPE)
+    _trundlet_host_program(program)
+    set(${out_command} "${program}" PARENT_SCOPE)
+    set(${out_depends} "${program}" PARENT_SCOPE)
     return()
   endif()
   # A cross build's trundlet target runs on the target system, not here.
@@ -101,6 +148,33 @@ function(_trundlet_translator out_command out_depends)
   endif()
   set(${out_command} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
   set(${out_depends} ${target} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
+endfunction()
+
+# Compiles the generated <source> with the flags every build of generated C++
+# uses, where the compiler is one that takes them.
+function(_trundlet_generated_flags source)
+  # Read where this file is, so that a caller in any directory gets them.
+  include("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/TrundletGeneratedFlags.cmake")
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    # Source options come after the target's and the project's, so that a
+    # -Wall given there cannot bring the warning back.
+    set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS ${TRUNDLET_GENERATED_CXX_FLAGS})
+  endif()
+endfunction()
+
+# Fails the configuration unless <target> can take the generated file: a
+# target of the current directory, not imported or an alias.
+function(_trundlet_check_target target)
+  if(NOT TARGET "${target}")
+    message(FATAL_ERROR "trundlet_translate: no target named ${target}")
+  endif()
+  get_target_property(aliased "${target}" ALIASED_TARGET)
+  get_target_property(imported "${target}" IMPORTED)
+  get_target_property(directory "${target}" SOURCE_DIR)
+  if(aliased OR imported OR NOT directory STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    message(FATAL_ERROR "trundlet_translate: TARGET ${target} must be a target made in this "
+                        "directory (${CMAKE_CURRENT_SOURCE_DIR}), not an alias or an imported one")
+  endif()
 endfunction()
 
 # Fails the configuration when <output> would land in the source tree.
@@ -137,10 +211,15 @@ function(_trundlet_absolute out_var base)
 endfunction()
 
 function(trundlet_translate script)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "STRICT;NO_LINE_DIRECTIVES" "OUTPUT;OUTPUT_VARIABLE" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "STRICT;NO_LINE_DIRECTIVES" "OUTPUT;OUTPUT_VARIABLE;TARGET"
+                        "")
   _trundlet_check_arguments(trundlet_translate)
-  if(NOT arg_OUTPUT_VARIABLE)
-    message(FATAL_ERROR "trundlet_translate: OUTPUT_VARIABLE <variable> is required")
+  if(NOT arg_OUTPUT_VARIABLE AND NOT arg_TARGET)
+    message(FATAL_ERROR
+      "trundlet_translate: TARGET <target> or OUTPUT_VARIABLE <variable> is required")
+  endif()
+  if(arg_TARGET)
+    _trundlet_check_target("${arg_TARGET}")
   endif()
   get_filename_component(script "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(script_name "${script}" NAME)
@@ -173,7 +252,13 @@ function(trundlet_translate script)
     DEPENDS "${script}" ${translator_depends}
     COMMENT "Translating ${script_name} into ${output_name}"
     VERBATIM)
-  set(${arg_OUTPUT_VARIABLE} "${output}" PARENT_SCOPE)
+  _trundlet_generated_flags("${output}")
+  if(arg_TARGET)
+    target_sources(${arg_TARGET} PRIVATE "${output}")
+  endif()
+  if(arg_OUTPUT_VARIABLE)
+    set(${arg_OUTPUT_VARIABLE} "${output}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Makes <headers> the first lines the compiler sees in <source>.
@@ -181,11 +266,7 @@ function(_trundlet_force_includes source)
   foreach(header IN LISTS ARGN)
     # Joined to its option, each stays one argument that option de-duplication
     # cannot merge with another header's.
-    if(MSVC OR CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
-      set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS "/FI${header}")
-    else()
-      set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS "-include${header}")
-    endif()
+    set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS "-include${header}")
   endforeach()
 endfunction()
 
@@ -231,9 +312,6 @@ function(trundlet_add_program name script)
   add_executable(${name} ${exclude} "${output}" ${sources})
   _trundlet_force_includes("${output}" ${includes})
   target_compile_features(${name} PRIVATE cxx_std_17)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT MSVC)
-    target_compile_options(${name} PRIVATE -fwrapv)
-  endif()
   set_target_properties(${name} PROPERTIES
     COMPILE_WARNING_AS_ERROR OFF
     TRUNDLET_SCRIPT "${script}"

@@ -5,8 +5,16 @@
 #   bin/trundlet
 #   lib/cmake/trundlet/   trundletConfig.cmake, trundletConfigVersion.cmake,
 #                         trundletTargets.cmake (trundlet::trundlet),
-#                         TrundletAddProgram.cmake
+#                         TrundletAddProgram.cmake, TrundletGeneratedFlags.cmake
 #   share/man/man1/trundlet.1, share/doc/trundlet/language.md
+#
+# A project that builds trundlet as a part of itself (add_subdirectory,
+# FetchContent) gets none of this unless it sets TRUNDLET_INSTALL: its own
+# install then holds only what it installs itself.
+if(NOT TRUNDLET_INSTALL)
+  return()
+endif()
+
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -31,6 +39,7 @@ configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/trundletConfig.cmake.
 install(FILES "${_trundlet_package_dir}/trundletConfig.cmake"
               "${PROJECT_BINARY_DIR}/trundletConfigVersion.cmake"
               "${PROJECT_SOURCE_DIR}/cmake/TrundletAddProgram.cmake"
+              "${PROJECT_SOURCE_DIR}/cmake/TrundletGeneratedFlags.cmake"
         DESTINATION "${TRUNDLET_INSTALL_CMAKEDIR}")
 
 # The build tree as a package: its targets file names the built program.
@@ -39,5 +48,7 @@ configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/trundletConfig.cmake.
   INSTALL_DESTINATION "${PROJECT_BINARY_DIR}" INSTALL_PREFIX "${PROJECT_BINARY_DIR}")
 export(EXPORT trundletTargets NAMESPACE trundlet::
        FILE "${PROJECT_BINARY_DIR}/trundletTargets.cmake")
-configure_file("${PROJECT_SOURCE_DIR}/cmake/TrundletAddProgram.cmake"
-               "${PROJECT_BINARY_DIR}/TrundletAddProgram.cmake" COPYONLY)
+foreach(module IN ITEMS TrundletAddProgram TrundletGeneratedFlags)
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/${module}.cmake"
+                 "${PROJECT_BINARY_DIR}/${module}.cmake" COPYONLY)
+endforeach()

@@ -5,42 +5,54 @@
 
 namespace trundlet {
 
+namespace {
+
+// Applies the option `arg` to `command`; false when it settles the command
+// line at once: --help, --version, or an option that is not known.
+bool applyOption(std::string_view arg, CommandLine& command) {
+  if (arg == "--quiet") {
+    command.options.quiet = true;
+  } else if (arg == "--strict") {
+    command.options.strict = true;
+  } else if (arg == "--line-directives") {
+    command.options.lineDirectives = true;
+  } else if (arg == "--help") {
+    command.action = CommandLine::Action::help;
+  } else if (arg == "--version") {
+    command.action = CommandLine::Action::version;
+  } else {
+    command.error = "unrecognized option '" + std::string(arg) + "'";
+  }
+  return command.action == CommandLine::Action::usageError && command.error.empty();
+}
+
+}  // namespace
+
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine command;
-  std::vector<std::string> paths;
+  std::vector<std::string> operands;
   bool optionsEnded = false;
-  for (int i = 1; i < argc && paths.size() < 2; ++i) {
+  // As GNU tools do, an option counts wherever it stands, before the paths
+  // or after them; only "--" makes every later argument an operand.
+  for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    // Options stop at the first path, so that the two-path form ignores
-    // anything after its paths, options included.
-    if (optionsEnded || !paths.empty() || arg.size() < 2 || arg[0] != '-') {
-      paths.emplace_back(arg);
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      operands.emplace_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--quiet") {
-      command.options.quiet = true;
-    } else if (arg == "--strict") {
-      command.options.strict = true;
-    } else if (arg == "--line-directives") {
-      command.options.lineDirectives = true;
-    } else if (arg == "--help") {
-      command.action = CommandLine::Action::help;
-      return command;
-    } else if (arg == "--version") {
-      command.action = CommandLine::Action::version;
-      return command;
-    } else {
-      command.error = "unrecognized option '" + std::string(arg) + "'";
+    } else if (!applyOption(arg, command)) {
       return command;
     }
   }
-  if (paths.size() < 2) {
-    command.error = paths.empty() ? "missing SCRIPT and OUTPUT" : "missing OUTPUT";
+  if (operands.size() < 2) {
+    command.error = operands.empty() ? "missing SCRIPT and OUTPUT" : "missing OUTPUT";
     return command;
   }
   command.action = CommandLine::Action::translate;
-  command.script = paths[0];
-  command.output = paths[1];
+  command.script = operands[0];
+  command.output = operands[1];
+  // The two-path form has always ignored what follows its paths; now it says so.
+  command.ignored.assign(operands.begin() + 2, operands.end());
   return command;
 }
 
@@ -60,6 +72,7 @@ std::string_view helpText() {
          "  --version          show the version and exit\n"
          "  --                 end the options\n"
          "\n"
+         "Options may stand before or after the paths.\n"
          "OUTPUT is replaced only when it is complete; on failure it stays as it was.\n"
          "Exit status: 0 translated, 1 failed (or lines reported with --strict),\n"
          "2 wrong usage.\n";

@@ -1,10 +1,11 @@
 // The command line: `trundlet [OPTION]... SCRIPT OUTPUT`, read the GNU way.
-// Options come before the two paths and "--" ends them; whatever follows
-// the two paths is ignored.
+// Options count wherever they stand, before the paths or after them, and
+// "--" ends them; operands after the two paths are ignored, by name.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "options.h"
 
@@ -19,6 +20,7 @@ struct CommandLine {
   std::string script;
   std::string output;
   std::string error;  // for a usage error: what is wrong, or empty when paths are missing
+  std::vector<std::string> ignored;  // for a translation: the operands after OUTPUT
 };
 
 // Reads `argv`; never fails: what is wrong comes back as a usage error.

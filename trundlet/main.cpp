@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
     case CommandLine::Action::usageError: return usageError(err, command.error);
     case CommandLine::Action::translate: break;
   }
+  for (const std::string& extra : command.ignored) {
+    err.write({"trundlet: warning: ignoring extra argument '", extra, "'\n"});
+  }
   const trundlet::Options& options = command.options;
   trundlet::ConsoleDisplay console(out, err);
   trundlet::CompilerDisplay compiler(err, command.script, options.strict);

@@ -22,15 +22,6 @@ void Sink::appendNumber(std::size_t number) {
   append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
-void Sink::lineBreak() {
-  put('\n');
-  if (directiveLine == 0) return;
-  // No file name: the directive before the fragment has given it.
-  append("#line ");
-  appendNumber(directiveLine);
-  put('\n');
-}
-
 std::string StringSink::take() {
   text_.resize(used());
   std::string taken = std::move(text_);

@@ -10,6 +10,20 @@
 
 namespace trundlet {
 
+class Sink;
+
+// Told of each line break inside a fragment (a call expression's statement
+// ends its own C++ line); whoever ties the C++ to the script's lines keeps
+// its count with it.
+class LineBreakHook {
+ public:
+  // `out` has just received the line feed.
+  virtual void lineBroken(Sink& out) = 0;
+
+ protected:
+  ~LineBreakHook() = default;
+};
+
 class Sink {
  public:
   virtual ~Sink() = default;
@@ -39,13 +53,14 @@ class Sink {
   // Appends `number` in decimal.
   void appendNumber(std::size_t number);
 
-  // Ends a C++ line inside a fragment. With line directives, the next C++
-  // line is attributed to the same script line again.
-  void lineBreak();
+  // Ends a C++ line inside a fragment, and tells the hook, if one is set.
+  void lineBreak() {
+    put('\n');
+    if (hook_ != nullptr) hook_->lineBroken(*this);
+  }
 
-  // The script line that fragments come from when line directives are on;
-  // 0 when they are off.
-  std::size_t directiveLine = 0;
+  // The hook that `lineBreak` tells, or null for none.
+  void setLineBreakHook(LineBreakHook* hook) { hook_ = hook; }
 
   // True once bytes could not be handed on; later bytes are dropped.
   bool failed() const { return failed_; }
@@ -70,6 +85,7 @@ class Sink {
 
   char* next_ = nullptr;
   char* end_ = nullptr;
+  LineBreakHook* hook_ = nullptr;
 };
 
 // A sink that collects everything in one string.

@@ -21,10 +21,12 @@ function(fail what output)
 endfunction()
 
 # Configures `dir` from the fixture with `generator` and the extra -D arguments
-# given; `expect` is ok or fails. Leaves the output in configure_output.
+# given, in the environment configure_environment adds to; `expect` is ok or
+# fails. Leaves the output in configure_output.
 function(configure_with generator dir expect)
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${dir}" -G "${generator}"
+    COMMAND "${CMAKE_COMMAND}" -E env ${configure_environment}
+            "${CMAKE_COMMAND}" -S "${source}" -B "${dir}" -G "${generator}"
             "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" -DCMAKE_BUILD_TYPE=Release
             -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "-DTRUNDLET_RULE_FILE=${RULE_FILE}" ${ARGN}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -157,9 +159,11 @@ if(stray)
   fail("generated files in the source tree: ${stray}" "")
 endif()
 
-# A translator given by path, as in a cross build: a newer translator file
-# translates again.
-configure("${host_build}" ok "-DTRUNDLET_HOST_EXECUTABLE=${build}/fake_translator")
+# A translator given by name, as in a cross build, is looked up on PATH when
+# configuring: the build runs that file, and a newer one translates again.
+set(configure_environment "PATH=${build}:$ENV{PATH}")
+configure("${host_build}" ok "-DTRUNDLET_HOST_EXECUTABLE=fake_translator")
+set(configure_environment "")
 build("${host_build}" ok)
 expect_translations("${host_build}/program.cpp" 1)
 expect_program("${host_build}" "v2 third")
@@ -209,7 +213,13 @@ set(wrong_calls
   "trundlet_add_program(p s.trd SOURCES p.cpp)|would share an object file"
   "trundlet_add_program(p s.trd SOURCES sub/q.cpp OUTPUT sub/q.cpp)|would share an object file"
   "trundlet_translate(s.trd OUTPUT_VARIABLE v OUTPUT)|trundlet_translate: no value after OUTPUT"
-  "trundlet_translate(s.trd STRICT)|trundlet_translate: OUTPUT_VARIABLE <variable> is required")
+  "trundlet_translate(s.trd STRICT)|trundlet_translate: TARGET <target> or OUTPUT_VARIABLE <variable> is required"
+  "trundlet_translate(s.trd TARGET nothing)|trundlet_translate: no target named nothing"
+  # The translator of a cross build is checked when configuring, not at the first build.
+  "set(TRUNDLET_HOST_EXECUTABLE /no/such/trundlet)\ntrundlet_translate(s.trd OUTPUT_VARIABLE v)|TRUNDLET_HOST_EXECUTABLE /no/such/trundlet does not exist"
+  "set(TRUNDLET_HOST_EXECUTABLE no-such-trundlet)\ntrundlet_translate(s.trd OUTPUT_VARIABLE v)|TRUNDLET_HOST_EXECUTABLE no-such-trundlet is not a program on PATH"
+  "set(TRUNDLET_HOST_EXECUTABLE bin/trundlet)\ntrundlet_translate(s.trd OUTPUT_VARIABLE v)|must be an absolute path or a program name to look up on PATH: bin/trundlet"
+  "set(TRUNDLET_HOST_EXECUTABLE \"${CMAKE_COMMAND}\")\ntrundlet_translate(s.trd OUTPUT_VARIABLE v)|does not answer --version as trundlet does")
 foreach(case IN LISTS wrong_calls)
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 call)

@@ -11,6 +11,8 @@
 #   build-tree          trundlet_DIR pointing at the trundlet build tree
 #   cross-with-host     build tree, cross-compiling, TRUNDLET_HOST_EXECUTABLE set
 #   cross-without-host  build tree, cross-compiling without it: configure must fail
+#   subproject          trundlet's sources built as a part of the consumer
+#                       (FetchContent); its install holds nothing of trundlet
 
 # Runs a command that must succeed; leaves its output in run_output.
 function(run what)
@@ -35,6 +37,7 @@ function(expect_match text regex what log)
 endfunction()
 
 # Runs the consumer's program <name>, which must end with 0 and print <expected>.
+# Builds run in parallel: the subproject builds all of trundlet.
 function(expect_program name expected)
   set(program "${WORK}/build/${name}")
   if(NOT EXISTS "${program}")
@@ -51,10 +54,12 @@ function(check_installed prefix)
                         lib/cmake/trundlet/trundletConfigVersion.cmake
                         lib/cmake/trundlet/trundletTargets.cmake
                         lib/cmake/trundlet/TrundletAddProgram.cmake
+                        lib/cmake/trundlet/TrundletGeneratedFlags.cmake
                         share/man/man1/trundlet.1 share/doc/trundlet/language.md
                         share/trundlet/editors/vscode/package.json
                         share/trundlet/editors/vscode/syntaxes/trundlet.tmLanguage.json
                         share/trundlet/editors/vim/syntax/trundlet.vim
+                        share/trundlet/editors/vim/compiler/trundlet.vim
                         bin/trundlet-format share/man/man1/trundlet-format.1)
     if(NOT EXISTS "${prefix}/${file}")
       message(FATAL_ERROR "cmake --install did not install ${file}")
@@ -80,7 +85,9 @@ if(CXX)
   list(APPEND configure "-DCMAKE_CXX_COMPILER=${CXX}")
 endif()
 
-if(MODE STREQUAL "installed")
+if(MODE STREQUAL "subproject")
+  list(APPEND configure "-DTRUNDLET_SOURCE=${TRUNDLET_SOURCE}")
+elseif(MODE STREQUAL "installed")
   set(prefix "${WORK}/installed prefix")
   run("cmake --install" "${CMAKE_COMMAND}" --install "${TRUNDLET_BUILD}" ${config_option}
       --prefix "${prefix}")
@@ -92,6 +99,9 @@ endif()
 if(MODE MATCHES "^cross-")
   # Naming the system by hand is what makes CMake treat the build as a cross build.
   list(APPEND configure "-DCMAKE_SYSTEM_NAME=${CMAKE_HOST_SYSTEM_NAME}")
+endif()
+if(MODE STREQUAL "cross-without-host")
+  list(APPEND configure "-DEXPECTED_TRUNDLET=NOTFOUND")
 endif()
 if(MODE STREQUAL "cross-with-host")
   list(APPEND configure "-DTRUNDLET_HOST_EXECUTABLE=${TRUNDLET}")
@@ -108,9 +118,11 @@ if(MODE STREQUAL "cross-without-host")
 endif()
 
 run("configuring the consumer" ${configure})
-run("building the consumer" "${CMAKE_COMMAND}" --build "${WORK}/build" ${config_option})
+run("building the consumer" "${CMAKE_COMMAND}" --build "${WORK}/build" ${config_option} --parallel 4)
 set(log "${run_output}")
 expect_program(greet "The answer is 42\n")
+expect_program(into_target "The answer is 42\n")  # trundlet_translate(TARGET)
+expect_program(by_variable "The answer is 42\n")  # TRUNDLET_EXECUTABLE
 expect_program(loud "HELLO!\n")  # SOURCES and INCLUDES
 expect_program(by_hand "The answer is 42\n")  # trundlet_translate(), into a new folder
 
@@ -139,3 +151,13 @@ if(status EQUAL 0)
 endif()
 expect_match("${strict_log}" "(^|\n)${slips}:4: error: invalid line: if 1=1\r?\n" "STRICT"
              "${strict_log}")
+
+# The consumer's install holds what it installs, and, built as a part of it,
+# nothing of trundlet's.
+set(consumer_prefix "${WORK}/consumer prefix")
+run("installing the consumer" "${CMAKE_COMMAND}" --install "${WORK}/build" ${config_option}
+    --prefix "${consumer_prefix}")
+file(GLOB_RECURSE installed RELATIVE "${consumer_prefix}" "${consumer_prefix}/*")
+if(NOT installed STREQUAL "bin/greet")
+  message(FATAL_ERROR "the consumer's install holds: ${installed}")
+endif()

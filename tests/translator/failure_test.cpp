@@ -211,9 +211,9 @@ TEST(CommandLine, Usage) {
   EXPECT_EQ(help.err, "");
 }
 
-// Options come before the paths: "--" ends them, so that a script may be
-// named like one; an unknown option is a usage error that names it; after
-// the two paths nothing counts, options included.
+// Options count wherever they stand, as GNU tools permute them; "--" ends
+// them, so that a script may be named like one; an unknown option anywhere
+// is a usage error that names it.
 TEST(CommandLine, Options) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "--help", "ENTRY\n"));
@@ -223,23 +223,59 @@ TEST(CommandLine, Options) {
   EXPECT_EQ(dashed.out, "");
   EXPECT_TRUE(exists(dir / "out.cpp"));
 
+  const std::string script = dir / "--help", output = dir / "new.cpp";
   for (const char* unknown : {"--louder", "-q", "--quiet=yes"}) {
-    auto run = runProcess({TRUNDLET_EXE, unknown, dir / "--help", dir / "new.cpp"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "trundlet: unrecognized option '" + std::string(unknown) + "'\n" +
-                           kUsage + kTryHelp);
+    const std::vector<std::vector<std::string>> placements = {
+        {TRUNDLET_EXE, unknown, script, output},
+        {TRUNDLET_EXE, script, unknown, output},
+        {TRUNDLET_EXE, script, output, unknown},
+    };
+    for (const auto& argv : placements) {
+      SCOPED_TRACE(argv[1] + " " + argv[2] + " " + argv[3]);
+      auto run = runProcess(argv);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "trundlet: unrecognized option '" + std::string(unknown) + "'\n" +
+                             kUsage + kTryHelp);
+    }
   }
-  EXPECT_FALSE(exists(dir / "new.cpp"));
+  EXPECT_FALSE(exists(output));
+
+  // After "--" an option's name is an operand: here a third one, ignored.
+  auto ended = runProcess({TRUNDLET_EXE, "--quiet", "--", script, output, "--strict"});
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.err, "trundlet: warning: ignoring extra argument '--strict'\n");
+  EXPECT_TRUE(exists(output));
 
   auto version = runProcess({TRUNDLET_EXE, "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "trundlet " TRUNDLET_VERSION "\n");
+}
 
-  // After the paths, "--quiet" is ignored like any other argument.
-  auto late = runProcess({TRUNDLET_EXE, dir / "--help", dir / "late.cpp", "--quiet"});
-  EXPECT_EQ(late.status, 0);
-  EXPECT_EQ(late.out.rfind("reading file...\n", 0), 0u);
+// An option after the paths is honoured as if it came first: a rule that
+// puts --strict last keeps its strictness, and --quiet last is quiet.
+TEST(CommandLine, OptionsAfterThePaths) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "game.trd", "ENTRY\nif a=b\nF_NL\n"));
+  ASSERT_TRUE(writeFile(dir / "o.cpp", "earlier\n"));
+  const std::string reported = dir / "game.trd:2: error: invalid line: if a=b\n";
+  const std::vector<std::vector<std::string>> orders = {
+      {TRUNDLET_EXE, "--quiet", "--strict", dir / "game.trd", dir / "o.cpp"},
+      {TRUNDLET_EXE, "--quiet", dir / "game.trd", dir / "o.cpp", "--strict"},
+      {TRUNDLET_EXE, dir / "game.trd", "--strict", dir / "o.cpp", "--quiet"},
+  };
+  for (const auto& argv : orders) {
+    auto run = runProcess(argv);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, reported);
+  }
+  EXPECT_EQ(readFile(dir / "o.cpp"), "earlier\n");
+
+  auto help = runProcess({TRUNDLET_EXE, dir / "game.trd", dir / "o.cpp", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind(kUsage, 0), 0u) << help.out;
+  EXPECT_EQ(readFile(dir / "o.cpp"), "earlier\n");
 }
 
 }  // namespace

@@ -3,9 +3,15 @@
 // script's own lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "expected_prelude.h"
 #include "process.h"
 #include "scratch_dir.h"
 
@@ -126,7 +132,7 @@ TEST(Strict, AnyReportFailsTheRunAndWritesNothing) {
 
 // A script whose mistakes sit on known lines: in a definition block, in the
 // main section, and on the second C++ line of a call expression, which the
-// compiler warns about ("0;" has no effect).
+// compiler warns about under -Wall ("0;" has no effect).
 const std::string kMistakes =
     "$ mistakes\n"                  // 1
     "[int]F_TWICE [int]n\n"         // 2
@@ -141,68 +147,187 @@ const std::string kMistakes =
 // The directives change no C++: without them, the same lines are left.
 TEST(LineDirectives, OnlyAddDirectiveLines) {
   ScratchDir dir;
-  ASSERT_TRUE(writeFile(dir / "s.trd", kMistakes));
+  ASSERT_TRUE(writeFile(dir / "s.trd", kMistakes + "[int]F_RAND -> r\nENTRY\nWHILE 1\n"));
   ASSERT_EQ(runProcess({TRUNDLET_EXE, "--line-directives", dir / "s.trd", dir / "with.cpp"}).status, 0);
   ASSERT_EQ(runProcess({TRUNDLET_EXE, dir / "s.trd", dir / "without.cpp"}).status, 0);
   std::string with = readFile(dir / "with.cpp"), kept;
-  std::vector<std::string> directives;
   for (std::size_t at = 0; at < with.size();) {
     std::size_t end = std::min(with.find('\n', at), with.size() - 1) + 1;
     std::string line = with.substr(at, end - at);
-    if (line.rfind("#line ", 0) == 0) {
-      directives.push_back(line);
-    } else {
-      kept += line;
-    }
+    if (line.rfind("#line ", 0) != 0) kept += line;
     at = end;
   }
   EXPECT_EQ(kept, readFile(dir / "without.cpp"));
-  const std::string path = "\"" + dir / "s.trd" + "\"\n";
-  // Only where the compiler's own count of lines goes wrong: at the header,
-  // at the first main-section line after main's three opening lines, on the
-  // second line of the call expression, and after the comment.
-  EXPECT_EQ(directives, (std::vector<std::string>{"#line 2 " + path, "#line 6 " + path,
-                                                  "#line 6\n", "#line 8 " + path}));
 }
 
-TEST(LineDirectives, CompilerNamesTheScriptLines) {
-  ScratchDir dir;
-  ASSERT_TRUE(writeFile(dir / "s.trd", kMistakes));
-  ASSERT_EQ(runProcess({TRUNDLET_EXE, "--line-directives", dir / "s.trd", dir / "s.cpp"}).status, 0);
-  auto compiled =
-      runProcess({CXX_COMPILER, "-std=c++17", "-Wall", "-fsyntax-only", dir / "s.cpp"});
-  EXPECT_NE(compiled.status, 0);
-  const std::string at = dir / "s.trd:";
-  EXPECT_NE(compiled.err.find(at + "3:"), std::string::npos) << compiled.err;
-  EXPECT_NE(compiled.err.find("undefined_a"), std::string::npos) << compiled.err;
-  EXPECT_NE(compiled.err.find(at + "8:"), std::string::npos) << compiled.err;
-  EXPECT_NE(compiled.err.find(at + "6:1: warning: statement has no effect"), std::string::npos)
-      << compiled.err;
-  EXPECT_EQ(compiled.err.find("s.cpp:"), std::string::npos) << compiled.err;
+// The C++ compilers a test runs, each where it is installed.
+struct Compiler {
+  const char* name;
+  const char* path;  // empty when the compiler is not installed
+};
+
+// Names the compiler in a test's failure, rather than its bytes.
+void PrintTo(const Compiler& compiler, std::ostream* out) { *out << compiler.name; }
+
+class EachCompiler : public testing::TestWithParam<Compiler> {
+ protected:
+  void SetUp() override {
+    if (std::string(GetParam().path).empty()) GTEST_SKIP() << "no " << GetParam().name;
+  }
+  std::string cxx() const { return GetParam().path; }
+};
+
+std::string compilerName(const testing::TestParamInfo<Compiler>& compiler) {
+  return compiler.param.name;
 }
 
-// A path that C must see escaped: quotes, a backslash and a control byte.
-TEST(LineDirectives, PathIsEscapedForC) {
+INSTANTIATE_TEST_SUITE_P(, EachCompiler,
+                         testing::Values(Compiler{"gxx", GXX}, Compiler{"clangxx", CLANGXX}),
+                         compilerName);
+
+using Attributed = std::vector<std::pair<std::size_t, std::string>>;
+
+// Each C++ line after the prelude with the script line the compiler gives
+// it, as its preprocessor tells (`-E` writes a line marker wherever the
+// count jumps). A line it gives to any file but `script` counts as line 0.
+Attributed attribution(const std::string& cxx, const ScratchDir& dir, const std::string& script) {
+  std::string file = readFile(dir / "s.cpp");
+  EXPECT_EQ(file.rfind(expected::kPrelude, 0), 0u);
+  // Without the prelude's headers nothing is expanded: each line stays as written.
+  EXPECT_TRUE(writeFile(dir / "body.cpp", file.substr(expected::kPrelude.size()) + "\n"));
+  auto run = runProcess({cxx, "-E", "-x", "c++", dir / "body.cpp"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  Attributed lines;
+  std::size_t number = 0;
+  bool ours = false;
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);) {
+    std::size_t quote = line.find('"');
+    if (line.rfind("# ", 0) == 0 && quote != std::string::npos) {
+      number = std::stoul(line.substr(2));
+      ours = line.compare(quote, script.size() + 2, '"' + script + '"') == 0;
+      continue;
+    }
+    if (line.find_first_not_of(" \t") != std::string::npos) {
+      lines.emplace_back(ours ? number : 0, line);
+    }
+    ++number;
+  }
+  return lines;
+}
+
+// Every C++ line after the prelude has a script line, the wrapper of main
+// and the closing braces too, so that compiler messages and breakpoints
+// land on the script's lines.
+TEST_P(EachCompiler, EveryLineHasItsScriptLine) {
+  struct Case {
+    const char* what;
+    std::string script;
+    Attributed expected;
+  };
+  const std::vector<Case> cases = {
+      // main opens on ENTRY and closes on the last line; a call expression's
+      // "0;" stays on its line.
+      {"main", "$ c\nENTRY\n[int]7 -> a\na+1 -> a\n[int]F_RAND -> r\nF_PRINT a\nF_NL\n",
+       {{2, "int main()"}, {2, "{"}, {2, "srand(time(NULL));"}, {3, "int a=7;"}, {4, "a=a+1;"},
+        {5, "int r=RAND();"}, {5, "0;"}, {6, "PRINT(a);"}, {7, "NL();"}, {7, "return 0;"},
+        {7, "}"}}},
+      // Comments leave gaps; a head belongs to its header, a brace to ENDDEF,
+      // and the end of main to the last line even when it is a comment.
+      {"blocks", "$ two\n[int]F_ONE\n\tTOSS 1\nENDDEF\n$ between\n[void]F_NOP\nENDDEF\nENTRY\n"
+                 "$ nothing\nF_NL\n$ last",
+       {{2, "int ONE(){"}, {3, "return 1;"}, {4, "}"}, {6, "void NOP(){"}, {7, "}"},
+        {8, "int main()"}, {8, "{"}, {8, "srand(time(NULL));"}, {10, "NL();"},
+        {11, "return 0;"}, {11, "}"}}},
+      // A block the script leaves open, and so no ENTRY: the rest is the last line's.
+      {"open block", "[int]F_OPEN\nWHILE 1\nF_NL\n",
+       {{1, "int OPEN(){"}, {2, "while(1){"}, {3, "NL();"}, {3, "}"}, {3, "int main()"},
+        {3, "{"}, {3, "srand(time(NULL));"}, {3, "return 0;"}, {3, "}"}}},
+      // An invalid line is an empty C++ line; what follows keeps its place.
+      {"invalid", "ENTRY\nif a=b\nF_NL", {{1, "int main()"}, {1, "{"},
+        {1, "srand(time(NULL));"}, {3, "NL();"}, {3, "return 0;"}, {3, "}"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir / "s.trd", c.script));
+    ASSERT_EQ(runProcess({TRUNDLET_EXE, "--line-directives", "s.trd", "s.cpp"}, "",
+                         testing_support::Input::closeAfter, dir.path())
+                  .status,
+              0);
+    EXPECT_EQ(attribution(cxx(), dir, "s.trd"), c.expected);
+  }
+}
+
+// Compiler messages name the script's lines, wherever the fault is: a body
+// line, a main-section line, the "0;" of a call expression (under -Wall), a
+// block left open (the end of the script) and a function named main (ENTRY).
+TEST_P(EachCompiler, MessagesNameTheScriptLines) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<std::size_t> lines;
+  };
+  const std::vector<Case> cases = {
+      {"mistakes", kMistakes, {3, 6, 8}},
+      // The brace that is missing at the end, and main's that it would close.
+      {"open WHILE", "$ 8 lines\nENTRY\n[int]0 -> a\nWHILE a<3\n\ta+1 -> a\n\tF_PRINT a\n"
+                     "$ no ENDWHILE\nF_NL\n", {2, 8}},
+      {"main defined", "[int]F_main\n\tTOSS 0\nENDDEF\n$ x\nENTRY\nF_NL\n", {1, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir / "s.trd", c.script));
+    ASSERT_EQ(runProcess({TRUNDLET_EXE, "--line-directives", dir / "s.trd", dir / "s.cpp"}).status,
+              0);
+    auto compiled = runProcess({cxx(), "-std=c++17", "-Wall", "-fsyntax-only", dir / "s.cpp"});
+    EXPECT_NE(compiled.status, 0);
+    std::vector<std::size_t> named;
+    std::istringstream in(compiled.err);
+    const std::string at = dir / "s.trd:";
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(at, 0) == 0 && std::isdigit(static_cast<unsigned char>(line[at.size()]))) {
+        std::size_t number = std::stoul(line.substr(at.size()));
+        if (std::find(named.begin(), named.end(), number) == named.end()) named.push_back(number);
+      }
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, c.lines) << compiled.err;
+    EXPECT_EQ(compiled.err.find("s.cpp:"), std::string::npos) << compiled.err;
+  }
+}
+
+// A path that C must see escaped: quotes, a backslash, a control byte, bytes
+// that are not UTF-8, and "??/", a trigraph before C++17. Under every
+// standard the compiler names the file as it is, and warns of nothing.
+TEST_P(EachCompiler, PathIsEscapedForEveryStandard) {
   ScratchDir dir;
-  const std::string name = "a \"b\" \\c\x01.trd";
+  const std::string folder = "a \"b\" \\c\x01 \xff\xfe d?\?", name = folder + "/e.trd";
+  ASSERT_TRUE(std::filesystem::create_directory(dir / folder));
   ASSERT_TRUE(writeFile(dir / name, "ENTRY\nundefined_c -> x\n"));
   ASSERT_EQ(runProcess({TRUNDLET_EXE, "--line-directives", name, "out.cpp"}, "",
                        testing_support::Input::closeAfter, dir.path())
                 .status,
             0);
   std::string out = readFile(dir / "out.cpp");
-  EXPECT_NE(out.find("#line 1 \"a \\\"b\\\" \\\\c\\001.trd\"\n"), std::string::npos) << out;
-  auto compiled = runProcess({CXX_COMPILER, "-std=c++17", "-fsyntax-only", dir / "out.cpp"});
-  EXPECT_NE(compiled.err.find(name + ":2:"), std::string::npos) << compiled.err;
+  EXPECT_NE(out.find("#line 1 \"a \\\"b\\\" \\\\c\\001 \\377\\376 d\\077\\077/e.trd\"\n"),
+            std::string::npos)
+      << out;
+  for (const char* standard : {"-std=c++11", "-std=c++14", "-std=c++17", "-std=c++20"}) {
+    SCOPED_TRACE(standard);
+    auto compiled = runProcess({cxx(), standard, "-Wall", "-fsyntax-only", dir / "out.cpp"});
+    EXPECT_NE(compiled.err.find(name + ":2:"), std::string::npos) << compiled.err;
+    EXPECT_EQ(compiled.err.find("warning"), std::string::npos) << compiled.err;
+  }
 }
 
-// The debugger stops at a breakpoint set on a script line and shows the
-// script's variables there.
-TEST(LineDirectives, DebuggerBreaksOnAScriptLine) {
+// The debugger stops on each line of the main section, the first one too,
+// before that line has run, and shows the script's variables there.
+TEST(LineDirectives, DebuggerBreaksOnEveryScriptLine) {
   if (std::string(GDB).empty()) GTEST_SKIP() << "no gdb";
   ScratchDir dir;
-  ASSERT_TRUE(writeFile(dir / "count.trd",
-                        "ENTRY\n[int]1 -> a\na+1 -> a\na*10 -> a\nF_PRINT a\nF_NL\n"));
+  ASSERT_TRUE(writeFile(dir / "count.trd", "$ c\nENTRY\n[int]7 -> a\na+1 -> a\nF_PRINT a\nF_NL\n"));
   ASSERT_EQ(runProcess({TRUNDLET_EXE, "--line-directives", "count.trd", "count.cpp"}, "",
                        testing_support::Input::closeAfter, dir.path())
                 .status,
@@ -210,14 +335,23 @@ TEST(LineDirectives, DebuggerBreaksOnAScriptLine) {
   auto compiled = runProcess({CXX_COMPILER, "-std=c++17", "-g", "-O0", "-o", "count", "count.cpp"},
                              "", testing_support::Input::closeAfter, dir.path());
   ASSERT_EQ(compiled.status, 0) << compiled.err;
-  auto gdb = runProcess({GDB, "-batch", "-nx", "-ex", "break count.trd:4", "-ex", "run", "-ex",
-                         "print a", "-ex", "kill", "./count"},
+  auto gdb = runProcess({GDB, "-batch", "-nx", "-ex", "break count.trd:3", "-ex",
+                         "break count.trd:4", "-ex", "run", "-ex", "info line", "-ex", "continue",
+                         "-ex", "print a", "-ex", "kill", "./count"},
                         "", testing_support::Input::closeAfter, dir.path());
   // Some sandboxes let no process trace another.
   if (gdb.err.find("ptrace") != std::string::npos) GTEST_SKIP() << "no tracing here: " << gdb.err;
-  EXPECT_NE(gdb.out.find("Breakpoint 1 at"), std::string::npos) << gdb.out << gdb.err;
-  EXPECT_NE(gdb.out.find("count.trd:4"), std::string::npos) << gdb.out << gdb.err;
-  EXPECT_NE(gdb.out.find("$1 = 2"), std::string::npos) << gdb.out << gdb.err;
+  // Two breakpoints at two places, one location each.
+  std::size_t first = gdb.out.find("Breakpoint 1 at 0x"), second = gdb.out.find("Breakpoint 2 at 0x");
+  ASSERT_NE(first, std::string::npos) << gdb.out << gdb.err;
+  ASSERT_NE(second, std::string::npos) << gdb.out << gdb.err;
+  auto address = [&](std::size_t at) { return gdb.out.substr(at + 16, gdb.out.find(':', at) - at - 16); };
+  EXPECT_NE(address(first), address(second)) << gdb.out;
+  EXPECT_NE(gdb.out.find("count.trd, line 3.\n"), std::string::npos) << gdb.out;
+  EXPECT_NE(gdb.out.find("count.trd, line 4.\n"), std::string::npos) << gdb.out;
+  EXPECT_EQ(gdb.out.find("locations"), std::string::npos) << gdb.out;
+  // The second stop is after line 3 and before line 4.
+  EXPECT_NE(gdb.out.find("$1 = 7"), std::string::npos) << gdb.out << gdb.err;
 }
 
 }  // namespace

@@ -82,13 +82,16 @@ TEST(OutputFile, LongFragmentsKeepTheirPlace) {
                          "preparing functions...\nwritting main code...\ndone!\n");
 }
 
-// Arguments after the output path change nothing and are not touched.
-TEST(CommandLine, ExtraArgumentsAreIgnored) {
+// Operands after the output path change nothing and are not touched, as
+// the two-path form has always done; each is named on standard error.
+TEST(CommandLine, ExtraArgumentsAreIgnoredByName) {
   ScratchDir dir;
   auto run = runProcess(
-      {TRUNDLET_EXE, fixture("average.script"), dir / "out.cpp", dir / "extra", "--help"});
+      {TRUNDLET_EXE, fixture("average.script"), dir / "out.cpp", dir / "extra", "x y"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, readFile(fixture("average.console")));
+  EXPECT_EQ(run.err, "trundlet: warning: ignoring extra argument '" + dir / "extra" + "'\n" +
+                         "trundlet: warning: ignoring extra argument 'x y'\n");
   EXPECT_EQ(readFile(dir / "out.cpp"), expected::kPrelude + readFile(fixture("average.body")));
   EXPECT_FALSE(std::filesystem::exists(dir / "extra"));
 }

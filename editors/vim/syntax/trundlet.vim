@@ -69,10 +69,16 @@ syn cluster trundletLine contains=trundletInvalid,trundletFlowLine,trundletLoopL
 " Between blocks every line that is not a comment opens a definition block
 " (an empty line too) that runs to the line ENDDEF; a header of another shape
 " than [type]F_NAME [type]param ... gives C++ that does not compile.
-syn match trundletBadHeader "^\%(\t*\$\|\t*ENTRY\t*$\)\@!.*\n" contained
-      \ nextgroup=trundletBody,trundletEnddef
-syn match trundletHeader "^\t*\[[^]]*\]\t*F\t*_.*\n" contained
-      \ contains=trundletHeaderType nextgroup=trundletBody,trundletEnddef
+" A line ENTRY right after a header is the block's first body line, but there
+" the end of the definitions would take it before the body begins, so the
+" header takes such lines along and shows them as the invalid lines they are:
+" this is the blank-line trap, an empty line before ENTRY.
+syn match trundletBadHeader
+      \ "^\%(\t*\$\|\t*ENTRY\t*$\)\@!.*\n\%(\t*ENTRY\t*\%(\n\|\%$\)\)*" contained
+      \ contains=trundletEntryInBlock nextgroup=trundletBody,trundletEnddef
+syn match trundletHeader "^\t*\[[^]]*\]\t*F\t*_.*\n\%(\t*ENTRY\t*\%(\n\|\%$\)\)*" contained
+      \ contains=trundletHeaderType,trundletEntryInBlock nextgroup=trundletBody,trundletEnddef
+syn match trundletEntryInBlock "^\t*ENTRY\t*$" contained
 syn match trundletHeaderType "^\t*\zs\[[^]]*\]" contained nextgroup=trundletHeaderName
 syn match trundletHeaderName "\t*F\t*_[^ ]*" contained nextgroup=trundletParameters
 " The space after the name is passed over; every later one separates two
@@ -114,6 +120,7 @@ hi def link trundletBadEscape       Error
 hi def link trundletValueBadEscape  Error
 hi def link trundletInvalid         Error
 hi def link trundletBadHeader       Error
+hi def link trundletEntryInBlock    Error
 hi def link trundletEmptyParameter  Error
 
 let b:current_syntax = 'trundlet'

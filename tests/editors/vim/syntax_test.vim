@@ -1,4 +1,4 @@
-" Checks editors/vim on fixture.trd at chosen positions:
+" Checks editors/vim on fixture.trd and traps.trd at chosen positions:
 "   vim -Nu NONE -i NONE -n -es -S syntax_test.vim
 " Prints what it found wrong, and ends with status 1 when it found anything.
 
@@ -6,12 +6,10 @@ let s:here = expand('<sfile>:p:h')
 let &runtimepath = simplify(s:here . '/../../../editors/vim') . ',' . &runtimepath
 filetype plugin on
 syntax on
-let v:errmsg = ''
-execute 'edit' fnameescape(s:here . '/fixture.trd')
 
-" Line, column, the text that starts there, and the standard group that every
-" character of it is highlighted with ('' for none).
-let s:cases = [
+" For each fixture: line, column, the text that starts there, and the
+" standard group that every character of it is highlighted with ('' for none).
+let s:fixture = [
       \ [1, 1, '$ definitions', 'Comment'],
       \ [2, 1, '[int]', 'Type'],
       \ [2, 6, 'F_AVG', 'Function'],
@@ -62,6 +60,24 @@ let s:cases = [
       \ [28, 13, '@_', ''],
       \ ]
 
+" Where a block begins right before ENTRY, ENTRY is its first body line, as
+" the translator reads it: an empty line opens such a block (the blank-line
+" trap), and so does a header. Both stay open to the first ENDDEF.
+let s:traps = [
+      \ [1, 1, '$ a blank line follows', 'Comment'],
+      \ [3, 1, 'ENTRY', 'Error'],
+      \ [4, 1, 'F_NL', 'Function'],
+      \ [5, 1, 'ENDDEF', 'Keyword'],
+      \ [6, 1, '[int]', 'Type'],
+      \ [6, 6, 'F_ONE', 'Function'],
+      \ [7, 1, 'ENTRY', 'Error'],
+      \ [8, 1, 'ENTRY', 'Error'],
+      \ [9, 2, 'TOSS', 'Statement'],
+      \ [10, 1, 'ENDDEF', 'Keyword'],
+      \ [11, 1, 'ENTRY', 'Keyword'],
+      \ [12, 1, 'F_NL', 'Function'],
+      \ ]
+
 " The group the item at a position links to: the syntax file links each item
 " to one standard group.
 function s:Group(line, col) abort
@@ -70,33 +86,42 @@ function s:Group(line, col) abort
 endfunction
 
 let s:failures = []
-if v:errmsg !=# ''
-  call add(s:failures, 'loading the fixture: ' . v:errmsg)
-endif
-if &filetype !=# 'trundlet'
-  call add(s:failures, printf('filetype is "%s", not trundlet', &filetype))
-endif
-if &l:expandtab || &l:commentstring !=# '$ %s'
-  call add(s:failures, 'the filetype plugin did not set noexpandtab and commentstring')
-endif
-for [s:line, s:col, s:text, s:want] in s:cases
-  if strpart(getline(s:line), s:col - 1, len(s:text)) !=# s:text
-    call add(s:failures, printf('%d:%d: "%s" is not there', s:line, s:col, s:text))
-    continue
+
+" Opens fixture `name` and checks `cases` in it.
+function s:Check(name, cases) abort
+  let v:errmsg = ''
+  execute 'edit' fnameescape(s:here . '/' . a:name)
+  if v:errmsg !=# ''
+    call add(s:failures, a:name . ': loading: ' . v:errmsg)
   endif
-  for s:at in range(s:col, s:col + len(s:text) - 1)
-    let s:got = s:Group(s:line, s:at)
-    if s:got !=# s:want
-      call add(s:failures, printf('%d:%d in "%s": %s, expected %s', s:line, s:at, s:text,
-            \ s:got ==# '' ? 'no group' : s:got, s:want ==# '' ? 'no group' : s:want))
-      break
+  if &filetype !=# 'trundlet'
+    call add(s:failures, printf('%s: filetype is "%s", not trundlet', a:name, &filetype))
+  endif
+  if &l:expandtab || &l:commentstring !=# '$ %s'
+    call add(s:failures, a:name . ': the filetype plugin did not set noexpandtab and commentstring')
+  endif
+  for [line, col, text, want] in a:cases
+    if strpart(getline(line), col - 1, len(text)) !=# text
+      call add(s:failures, printf('%s:%d:%d: "%s" is not there', a:name, line, col, text))
+      continue
     endif
+    for at in range(col, col + len(text) - 1)
+      let got = s:Group(line, at)
+      if got !=# want
+        call add(s:failures, printf('%s:%d:%d in "%s": %s, expected %s', a:name, line, at, text,
+              \ got ==# '' ? 'no group' : got, want ==# '' ? 'no group' : want))
+        break
+      endif
+    endfor
   endfor
-endfor
+endfunction
+
+call s:Check('fixture.trd', s:fixture)
+call s:Check('traps.trd', s:traps)
 
 enew
 if empty(s:failures)
-  call setline(1, printf('%d positions as expected', len(s:cases)))
+  call setline(1, printf('%d positions as expected', len(s:fixture) + len(s:traps)))
   %print
   qall!
 endif

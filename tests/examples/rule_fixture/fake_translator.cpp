@@ -1,4 +1,4 @@
-// Stands in for trundlet: takes the same command line, logs each run's
+// Stands in for trundlet: takes the same command line, answers --version, logs each run's
 // arguments next to its output and writes a program that prints the version
 // and the script's first line. In the script, a line FAIL makes the run fail,
 // a line BAD is reported as invalid and a line "CALL name" makes the program
@@ -51,6 +51,10 @@ void logRun(int argc, char** argv, const std::string& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << "trundlet " FAKE_VERSION "\n";  // what the rule checks a translator by
+    return 0;
+  }
   Options options;
   if (!parse(argc, argv, options)) {
     std::cerr << "usage: trundlet [OPTION]... SCRIPT OUTPUT\n";
