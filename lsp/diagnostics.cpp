@@ -94,13 +94,18 @@ Range wholeLine(const Document& document, std::size_t line, Encoding encoding) {
 
 std::string whyInvalid(std::string_view line) {
   if (line.empty()) return "an empty line is no statement; a comment line is \"$\"";
-  if (!line.empty() && line.back() == '\r') return "it ends in a carriage return: save with plain line feeds";
+  if (line.back() == '\r') return "it ends in a carriage return: save with plain line feeds";
   if (line.front() == ' ') return "spaces before a statement make it invalid; indent with tabs";
-  if (line == "ENDDEF" || line == "ENTRY") return std::string(line) + " stands outside a definition block only where it ends one or starts the main section";
+  if (line == "ENDDEF") return "ENDDEF in the main section ends nothing";
+  if (line == "ENTRY") return "a second ENTRY, or one inside a definition block, starts nothing";
   if (std::string slip = keywordSlip(line); !slip.empty()) return slip;
   if (line.size() > 4 && line.substr(line.size() - 4) == " -> ") return "the arrow needs a target after it";
   if (line.front() == '[') return "a typed value needs the arrow \" -> \" and a target";
-  if (line.back() == ' ') return "a trailing space spoils a block end";
+  std::string_view trimmed = line.substr(0, line.find_last_not_of(' ') + 1);
+  static const std::array<std::string_view, 5> ends = {"ENDIF", "ENDELSEIF", "ENDELSE", "ENDWHILE", "ENDDEF"};
+  if (trimmed.size() < line.size() && std::find(ends.begin(), ends.end(), trimmed) != ends.end()) {
+    return "a trailing space spoils a block end";
+  }
   return "no kind of line starts like this; it becomes an empty line";
 }
 

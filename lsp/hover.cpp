@@ -1,6 +1,8 @@
 #include "hover.h"
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "diagnostics.h"
 
@@ -16,19 +18,41 @@ std::string cppBlock(std::string_view cpp) {
   return block + "```";
 }
 
-// The escape whose "@" or letter is at `at` in `text`, a line of kind
-// `kind`: escapes count only in a call's arguments and an assignment's value.
-std::optional<std::size_t> escapeAt(std::string_view text, LineKind kind, std::size_t at) {
-  if (kind != LineKind::call && kind != LineKind::assignment) return std::nullopt;
-  std::size_t end = text.size();
-  if (kind == LineKind::assignment) {
-    std::size_t arrow = static_cast<std::size_t>(trundlet::getIndex(std::string(text), trundlet::kArrow));
-    end = arrow >= 3 ? arrow - 3 : 0;
+// The "@" of each escape in a call statement's arguments: from the first
+// space on, each "@" takes the letter after it.
+std::vector<std::size_t> callEscapes(std::string_view text) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = text.find(' '); i < text.size(); ++i) {
+    if (text[i] == '@') found.push_back(i++);
   }
-  for (std::size_t i = 0; i + 1 < end + 1 && i < text.size(); ++i) {
-    if (text[i] != '@') continue;
-    if (at == i || at == i + 1) return i;
-    ++i;  // the letter is never an "@" of its own
+  return found;
+}
+
+// The "@" of each escape in an assignment's value, scanned as the translator
+// scans it: it ends at the arrow, a call expression or the byte of code 20,
+// and the byte after an escape's letter is never looked at for any of these.
+std::vector<std::size_t> valueEscapes(std::string_view text) {
+  std::vector<std::size_t> found;
+  std::size_t i = 0;
+  if (!text.empty() && text[0] == '[') i = std::min(text.find(']'), text.size() - 1) + 1;
+  while (i < text.size() && text.compare(i, 4, " -> ") != 0 && text.compare(i, 2, "F_") != 0 &&
+         text[i] != '\x14') {
+    if (text[i] == '@') {
+      found.push_back(i);
+      i += 2;
+    }
+    ++i;
+  }
+  return found;
+}
+
+// The escape whose "@" or letter is at `at` in `text`, a line of kind `kind`.
+std::optional<std::size_t> escapeAt(std::string_view text, LineKind kind, std::size_t at) {
+  std::vector<std::size_t> escapes;
+  if (kind == LineKind::call) escapes = callEscapes(text);
+  if (kind == LineKind::assignment) escapes = valueEscapes(text);
+  for (std::size_t escape : escapes) {
+    if (at == escape || at == escape + 1) return escape;
   }
   return std::nullopt;
 }

@@ -159,6 +159,11 @@ TEST_F(Features, HoverShowsTheCxxOfTheLineOrWhatAnEscapeIs) {
     EXPECT_NE(hover["contents"].value("value", "").find(c.shows), std::string::npos) << hover.dump();
   }
   EXPECT_TRUE(result("textDocument/hover", textPosition(uri, 40, 0)).is_null());
+  // The scan of a value does not stop at the arrow right after an escape.
+  client.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                                           {"contentChanges", {{{"text", "ENTRY\n@A -> @_\nx -> @_\n"}}}}});
+  EXPECT_NE(result("textDocument/hover", textPosition(uri, 1, 7)).dump().find("stands for a space"), std::string::npos);
+  EXPECT_EQ(result("textDocument/hover", textPosition(uri, 2, 6)).dump().find("stands for"), std::string::npos);
 }
 
 TEST_F(Features, DefinitionAndReferencesFollowTheCalls) {

@@ -114,3 +114,28 @@ TEST(CompilerMessages, OnlyTheScriptsLinesCountWithTheCompilersSeverity) {
 
 }  // namespace
 }  // namespace trundlet_lsp
+
+namespace trundlet_lsp {
+namespace {
+
+// The reason given for an invalid line names the slip that makes it one.
+TEST(WhyInvalid, NamesTheSlip) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "empty line"},
+      {"ENDIF\r", "carriage return"},
+      {"  IF a=b", "spaces before"},
+      {"WHILE", "WHILE needs a space"},
+      {"if a=b", "upper case: IF"},
+      {"ENDIF ", "trailing space"},
+      {"a -> ", "needs a target"},
+      {"[int]x", "typed value needs the arrow"},
+      {"ENDDEF", "ends nothing"},
+      {"hello", "no kind of line"},
+  };
+  for (const auto& [line, reason] : cases) {
+    EXPECT_NE(whyInvalid(line).find(reason), std::string::npos) << '"' << line << "\": " << whyInvalid(line);
+  }
+}
+
+}  // namespace
+}  // namespace trundlet_lsp
