@@ -1,0 +1,175 @@
+// The language server's speed, through its real protocol: the time from
+// sending didOpen of a 1,000,000-line script to receiving its
+// publishDiagnostics, beside `trundlet --quiet` on the same script; and
+// the time of a keystroke in a 10,000-line script, from didChange to
+// publishDiagnostics.
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include "scripts.h"
+
+extern char** environ;
+
+namespace {
+
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+std::string frame(const Json& message) {
+  std::string body = message.dump();
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The server as a child with pipes on its standard input and output.
+class Server {
+ public:
+  Server() {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    char* argv[] = {const_cast<char*>(TRUNDLET_LSP_EXE), nullptr};
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) throw std::runtime_error("spawn");
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+    send(frame({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"},
+                {"params", {{"capabilities", Json::object()}, {"initializationOptions", {{"compileOnSave", false}}}}}}));
+    readMessage();
+  }
+  ~Server() {
+    close(in_);
+    close(out_);
+    waitpid(pid_, nullptr, 0);
+  }
+
+  void send(const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      ssize_t wrote = write(in_, bytes.data() + done, bytes.size() - done);
+      if (wrote <= 0) throw std::runtime_error("the server went away");
+      done += static_cast<std::size_t>(wrote);
+    }
+  }
+
+  // Reads one whole message; its body, unparsed: parsing is the client's cost.
+  std::string readMessage() {
+    for (;;) {
+      std::size_t end = buffer_.find("\r\n\r\n");
+      if (end != std::string::npos) {
+        std::size_t length = std::stoul(buffer_.substr(16, end - 16));
+        if (buffer_.size() >= end + 4 + length) {
+          std::string body = buffer_.substr(end + 4, length);
+          buffer_.erase(0, end + 4 + length);
+          return body;
+        }
+      }
+      char chunk[1 << 16];
+      ssize_t got = read(out_, chunk, sizeof chunk);
+      if (got <= 0) throw std::runtime_error("the server's output ended");
+      buffer_.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  std::string buffer_;
+};
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// One run of `trundlet --quiet SCRIPT OUTPUT` with every stream on /dev/null; its seconds.
+double quietRun(const std::string& script) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+  std::string out = bench::scratchDir() + "/lsp-quiet.cpp";
+  char* argv[] = {const_cast<char*>(TRUNDLET_EXE), const_cast<char*>("--quiet"),
+                  const_cast<char*>(script.c_str()), out.data(), nullptr};
+  auto start = Clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) throw std::runtime_error("spawn");
+  waitpid(pid, nullptr, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+Json didOpen(const std::string& uri, int version, const std::string& text) {
+  return {{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"},
+          {"params", {{"textDocument", {{"uri", uri}, {"languageId", "trundlet"}, {"version", version}, {"text", text}}}}}};
+}
+
+void BM_LspOpenMillionLines(benchmark::State& state) {
+  const std::string path = bench::scratchDir() + "/lsp-million.trd";
+  bench::writeMixedScript(path, 1000000);
+  const std::string message = frame(didOpen("file:///million.trd", 1, readAll(path)));
+  Server server;
+  double bestServer = 1e9, bestQuiet = 1e9;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    server.send(message);
+    std::string published = server.readMessage();
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    bestServer = std::min(bestServer, seconds);
+    bestQuiet = std::min(bestQuiet, quietRun(path));
+    benchmark::DoNotOptimize(published);
+  }
+  state.counters["lsp_ms"] = bestServer * 1e3;
+  state.counters["quiet_ms"] = bestQuiet * 1e3;
+  state.counters["vs_quiet"] = bestServer / bestQuiet;
+  state.counters["message_MiB"] = static_cast<double>(message.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LspOpenMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Each iteration types one letter into the middle of the script, or takes
+// it out again: the line turns invalid and back.
+void BM_LspKeystrokeTenThousandLines(benchmark::State& state) {
+  const std::string path = bench::scratchDir() + "/lsp-ten-thousand.trd";
+  bench::writeMixedScript(path, 10000);
+  Server server;
+  server.send(frame(didOpen("file:///keys.trd", 1, readAll(path))));
+  server.readMessage();
+  int version = 1;
+  double best = 1e9;
+  for (auto _ : state) {
+    ++version;
+    Json range = {{"start", {{"line", 5000}, {"character", 0}}},
+                  {"end", {{"line", 5000}, {"character", version % 2 ? 1 : 0}}}};
+    std::string change = frame({{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},
+                                {"params", {{"textDocument", {{"uri", "file:///keys.trd"}, {"version", version}}},
+                                            {"contentChanges", {{{"range", range}, {"text", version % 2 ? "" : "x"}}}}}}});
+    auto start = Clock::now();
+    server.send(change);
+    std::string published = server.readMessage();
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    best = std::min(best, seconds);
+    benchmark::DoNotOptimize(published);
+  }
+  state.counters["best_ms"] = best * 1e3;
+}
+BENCHMARK(BM_LspKeystrokeTenThousandLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace

@@ -1,0 +1,2 @@
+" .trd files are trundlet scripts.
+autocmd BufRead,BufNewFile *.trd setfiletype trundlet

@@ -1,0 +1,79 @@
+// The VS Code extension's code: it starts trundlet-lsp for .trd files
+// through vscode-languageclient. The grammar, the problem matcher and the
+// language configuration need no code and keep working when the server or
+// the client library is missing: that costs one message, never a loop of
+// restarts.
+'use strict';
+const vscode = require('vscode');
+
+let client;
+
+// The server's settings, as the server reads them from initializationOptions.
+function serverSettings(config) {
+  return {
+    compiler: config.get('compiler', ''),
+    flags: config.get('flags', []),
+    compileOnSave: config.get('compileOnSave', true),
+  };
+}
+
+// One warning for the whole session, whatever went wrong.
+let warned = false;
+function warn(message) {
+  if (warned) return;
+  warned = true;
+  vscode.window.showWarningMessage(message);
+}
+
+function loadClientLibrary() {
+  try {
+    return require('vscode-languageclient/node');
+  } catch (error) {
+    return null;
+  }
+}
+
+async function activate(context) {
+  const library = loadClientLibrary();
+  if (library === null) {
+    warn('trundlet: vscode-languageclient is not installed (npm install in the extension\'s ' +
+         'folder): highlighting works, the language server is off.');
+    return;
+  }
+  const { LanguageClient, TransportKind, ErrorAction, CloseAction, RevealOutputChannelOn } = library;
+  const config = vscode.workspace.getConfiguration('trundlet');
+  const command = config.get('server.path', 'trundlet-lsp') || 'trundlet-lsp';
+  const serverOptions = { command, args: [], transport: TransportKind.stdio };
+  const clientOptions = {
+    documentSelector: [
+      { scheme: 'file', language: 'trundlet' },
+      { scheme: 'untitled', language: 'trundlet' },
+    ],
+    initializationOptions: serverSettings(config),
+    synchronize: { configurationSection: 'trundlet' },
+    revealOutputChannelOn: RevealOutputChannelOn.Never,
+    // A server that fails or ends stays down: restarting a missing or
+    // broken program would only repeat the failure.
+    errorHandler: {
+      error: () => ({ action: ErrorAction.Shutdown }),
+      closed: () => ({ action: CloseAction.DoNotRestart }),
+    },
+  };
+  client = new LanguageClient('trundlet', 'trundlet language server', serverOptions, clientOptions);
+  context.subscriptions.push({ dispose: () => deactivate() });
+  try {
+    await client.start();
+  } catch (error) {
+    client = undefined;
+    warn(`trundlet: cannot start the language server "${command}" (${error.message}); ` +
+         'set trundlet.server.path. Highlighting still works.');
+  }
+}
+
+function deactivate() {
+  const running = client;
+  client = undefined;
+  return running ? running.stop() : undefined;
+}
+
+module.exports = { activate, deactivate };

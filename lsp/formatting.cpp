@@ -1,0 +1,69 @@
+#include "formatting.h"
+
+#include <algorithm>
+
+#include "indent.h"
+
+namespace trundlet_lsp {
+namespace {
+
+// The next line of `text` from `at`, without its "\n"; `at` moves past it.
+std::string_view nextLine(std::string_view text, std::size_t& at) {
+  std::size_t end = std::min(text.find('\n', at), text.size());
+  std::string_view line = text.substr(at, end - at);
+  at = end + 1;
+  return line;
+}
+
+Json edit(const Range& range, std::string_view text) {
+  auto position = [](const Position& p) {
+    Json json = Json::object();
+    json["line"] = p.line;
+    json["character"] = p.character;
+    return json;
+  };
+  Json json = Json::object();
+  json["range"]["start"] = position(range.start);
+  json["range"]["end"] = position(range.end);
+  json["newText"] = std::string(text);
+  return json;
+}
+
+// An edit for each line where `formatted` differs from the document: the
+// bytes between what the two lines share at their start and at their end.
+Json editsTo(const Document& document, std::string_view formatted, Encoding encoding) {
+  std::string_view text = document.text();
+  Json edits = Json::array();
+  std::size_t old = 0, now = 0;
+  while (old <= text.size() && now <= formatted.size()) {
+    std::size_t start = old;
+    std::string_view before = nextLine(text, old), after = nextLine(formatted, now);
+    if (before == after) continue;
+    std::size_t head = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first - before.begin());
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+      ++tail;
+    }
+    Range range = document.rangeOf(start + head, start + before.size() - tail, encoding);
+    edits.push_back(edit(range, after.substr(head, after.size() - head - tail)));
+  }
+  return edits;
+}
+
+}  // namespace
+
+Json formatDocument(const Document& document, Encoding encoding) {
+  return editsTo(document, trundlet_format::reindent(document.text()), encoding);
+}
+
+Json formatRange(const Document& document, const Range& range, Encoding encoding) {
+  const LineIndex& lines = document.lines();
+  std::size_t first = lines.scriptLineOf(lines.offsetOf(document.text(), range.start, encoding));
+  std::size_t last = lines.scriptLineOf(lines.offsetOf(document.text(), range.end, encoding));
+  if (last > first && range.end.character == 0) --last;  // a range that ends at a line's start
+  return editsTo(document, trundlet_format::reindent(document.text(), first, last), encoding);
+}
+
+}  // namespace trundlet_lsp

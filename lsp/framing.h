@@ -1,0 +1,56 @@
+// The protocol's framing: each message is a header block ("Content-Length:
+// N", other fields ignored, ended by an empty line) and then N bytes of
+// JSON. The reader takes bytes as they come and hands out whole bodies; a
+// header block it cannot use is skipped, so one bad message never stops the
+// ones after it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace trundlet_lsp {
+
+class MessageReader {
+ public:
+  // A header that claims more than `maxBody` bytes is skipped like one
+  // without a length.
+  explicit MessageReader(std::size_t maxBody = kDefaultMaxBody) : maxBody_(maxBody) {}
+
+  // Adds bytes that arrived.
+  void feed(std::string_view bytes);
+
+  // Takes the next whole body into `body`; false when none is complete yet.
+  bool next(std::string& body);
+
+  // How many header blocks (or runs of bytes without one) were skipped.
+  std::size_t skipped() const { return skipped_; }
+
+  // True while bytes of an unfinished message are held.
+  bool holdsPart() const { return start_ < buffer_.size(); }
+
+  static constexpr std::size_t kDefaultMaxBody = std::size_t{1} << 30;
+  // A header block longer than this is taken for garbage.
+  static constexpr std::size_t kMaxHeader = 8192;
+
+ private:
+  bool readHeader();
+  void drop(std::size_t count);
+
+  std::string buffer_;
+  std::size_t start_ = 0;      // the first byte not yet used
+  std::size_t bodySize_ = 0;   // of the message whose header is read
+  bool inBody_ = false;
+  std::size_t skipped_ = 0;
+  std::size_t maxBody_;
+};
+
+// `body` with its header, ready to write.
+std::string frame(std::string_view body);
+
+// The length that a header block gives, or npos when it gives none. The
+// last "Content-Length:" field counts, wherever it stands in the block: the
+// tail of a body sent with too short a length may precede it.
+std::size_t contentLength(std::string_view header);
+
+}  // namespace trundlet_lsp

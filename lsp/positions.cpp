@@ -1,0 +1,123 @@
+// Line starts found once per text; columns counted by walking one line.
+#include "positions.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace trundlet_lsp {
+namespace {
+
+// The length of the UTF-8 sequence that starts with `lead`; a stray byte
+// counts as a sequence of one.
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead < 0xC0) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF8) return 4;
+  return 1;
+}
+
+// The code units of the sequence of `length` bytes in `encoding`: only a
+// character beyond the basic plane takes two UTF-16 units.
+std::size_t unitsOfSequence(std::size_t length, Encoding encoding) {
+  if (encoding == Encoding::utf8) return length;
+  return length == 4 ? 2 : 1;
+}
+
+}  // namespace
+
+LineIndex::LineIndex(std::string_view text) : size_(text.size()) {
+  protocolStarts_.push_back(0);
+  scriptStarts_.push_back(0);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      protocolStarts_.push_back(i + 1);
+      scriptStarts_.push_back(i + 1);
+    } else if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
+      protocolStarts_.push_back(i + 1);
+    }
+  }
+  // A last "\n" ends the last script line; it opens no new one.
+  if (scriptStarts_.size() > 1 && scriptStarts_.back() == text.size()) scriptStarts_.pop_back();
+}
+
+std::size_t LineIndex::protocolLineEnd(std::string_view text, std::size_t line) const {
+  std::size_t end = line + 1 < protocolStarts_.size() ? protocolStarts_[line + 1] : size_;
+  end = std::min(end, text.size());
+  if (end > protocolStarts_[line] && text[end - 1] == '\n') --end;
+  if (end > protocolStarts_[line] && text[end - 1] == '\r') --end;
+  return end;
+}
+
+std::size_t LineIndex::offsetOf(std::string_view text, Position position,
+                                Encoding encoding) const {
+  if (position.line >= protocolStarts_.size()) return std::min(size_, text.size());
+  std::size_t offset = protocolStarts_[position.line];
+  std::size_t end = protocolLineEnd(text, position.line);
+  for (std::size_t units = 0; offset < end;) {
+    std::size_t length =
+        std::min(sequenceLength(static_cast<unsigned char>(text[offset])), end - offset);
+    units += unitsOfSequence(length, encoding);
+    if (units > position.character) break;
+    offset += length;
+  }
+  return offset;
+}
+
+Position LineIndex::positionOf(std::string_view text, std::size_t offset,
+                               Encoding encoding) const {
+  offset = std::min({offset, size_, text.size()});
+  auto after = std::upper_bound(protocolStarts_.begin(), protocolStarts_.end(), offset);
+  std::size_t line = static_cast<std::size_t>(after - protocolStarts_.begin()) - 1;
+  std::size_t start = protocolStarts_[line];
+  std::size_t end = std::max(start, std::min(offset, protocolLineEnd(text, line)));
+  return {line, unitsOf(text.substr(start, end - start), encoding)};
+}
+
+std::size_t LineIndex::scriptLineStart(std::size_t line) const {
+  if (line == 0 || line > scriptStarts_.size()) return size_;
+  return scriptStarts_[line - 1];
+}
+
+std::size_t LineIndex::scriptLineOf(std::size_t offset) const {
+  auto after = std::upper_bound(scriptStarts_.begin(), scriptStarts_.end(), offset);
+  return static_cast<std::size_t>(after - scriptStarts_.begin());
+}
+
+std::size_t LineIndex::scriptLineEnd(std::string_view text, std::size_t line) const {
+  std::size_t start = std::min(scriptLineStart(line), text.size());
+  const void* feed = std::memchr(text.data() + start, '\n', text.size() - start);
+  std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - text.data())
+                         : text.size();
+  if (end > start && text[end - 1] == '\r') --end;
+  return end;
+}
+
+std::size_t unitsOf(std::string_view text, Encoding encoding) {
+  if (encoding == Encoding::utf8) return text.size();
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length =
+        std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+    units += unitsOfSequence(length, encoding);
+    i += length;
+  }
+  return units;
+}
+
+std::size_t offsetWithTabs(std::string_view line, std::size_t position) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\t') continue;
+    if (seen++ == position) return i;
+  }
+  return line.size();
+}
+
+std::size_t positionWithoutTabs(std::string_view line, std::size_t offset) {
+  offset = std::min(offset, line.size());
+  return offset - static_cast<std::size_t>(std::count(line.begin(), line.begin() +
+                                                      static_cast<std::ptrdiff_t>(offset), '\t'));
+}
+
+}  // namespace trundlet_lsp

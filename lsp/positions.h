@@ -1,0 +1,68 @@
+// Where things are in a document: byte offsets inside the server, line and
+// character as the protocol counts them outside. The protocol's lines end at
+// "\n", "\r\n" or a lone "\r"; its characters are UTF-16 code units unless
+// the client agreed on UTF-8 bytes. The translator's own lines end at "\n"
+// only, and a tab in them does not count.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace trundlet_lsp {
+
+enum class Encoding { utf16, utf8 };
+
+struct Position {
+  std::size_t line = 0;
+  std::size_t character = 0;
+};
+
+// The line starts of one text, in both countings. It holds no copy of the
+// text: every call takes the text it was built from.
+class LineIndex {
+ public:
+  LineIndex() = default;
+  explicit LineIndex(std::string_view text);
+
+  // The byte offset of `position`; a character past the line's end means
+  // its end, a line past the text's end means the text's end.
+  std::size_t offsetOf(std::string_view text, Position position, Encoding encoding) const;
+
+  // The position of the byte at `offset` (clamped to the text's end).
+  Position positionOf(std::string_view text, std::size_t offset, Encoding encoding) const;
+
+  // The byte offset where script line `line` (counted from 1) starts, and
+  // where its content ends: before its "\n" and a "\r" ahead of it. Lines
+  // past the end give the text's end.
+  std::size_t scriptLineStart(std::size_t line) const;
+  std::size_t scriptLineEnd(std::string_view text, std::size_t line) const;
+
+  // The script line (counted from 1) that holds the byte at `offset`.
+  std::size_t scriptLineOf(std::size_t offset) const;
+
+  // The number of lines as the protocol counts them.
+  std::size_t protocolLines() const { return protocolStarts_.size(); }
+
+  // The number of script lines (a final line without "\n" counts).
+  std::size_t scriptLines() const { return scriptStarts_.size(); }
+
+ private:
+  std::size_t protocolLineEnd(std::string_view text, std::size_t line) const;
+
+  std::vector<std::size_t> protocolStarts_;
+  std::vector<std::size_t> scriptStarts_;
+  std::size_t size_ = 0;
+};
+
+// How many code units of `encoding` the bytes `text` are.
+std::size_t unitsOf(std::string_view text, Encoding encoding);
+
+// The byte offset within `line` of the byte at `position` of the line with
+// its tabs removed (the translator's counting); the line's size when past it.
+std::size_t offsetWithTabs(std::string_view line, std::size_t position);
+
+// The reverse: the position in the line without tabs of the byte at `offset`.
+std::size_t positionWithoutTabs(std::string_view line, std::size_t offset);
+
+}  // namespace trundlet_lsp

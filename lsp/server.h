@@ -1,0 +1,60 @@
+// The language server: reads framed messages from one descriptor, answers
+// on another, and compiles saved documents in the background, all from one
+// loop that waits on its input and the compilers' output together.
+#pragma once
+
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "compile.h"
+#include "documents.h"
+#include "framing.h"
+#include "rpc.h"
+
+namespace trundlet_lsp {
+
+class Server {
+ public:
+  Server(int in, int out, std::ostream& log);
+
+  // Serves until `exit` or the end of the input; the process's exit status:
+  // 0 after shutdown and exit, 1 otherwise.
+  int run();
+
+ private:
+  void registerLifecycle();
+  void registerDocuments();
+  void registerQueries();
+  Json initialize(const Json& params);
+  void readSettings(const Json& settings);
+
+  void didOpen(Json& params);
+  void didChange(const Json& params);
+  void didSave(const Json& params);
+  void didClose(const Json& params);
+
+  // The open document that `params` name; an error response when none is open.
+  Document& documentOf(const Json& params);
+  void publish(const std::string& uri);
+  void compile(const std::string& uri);
+  void compiled(CompileResult& result);
+
+  bool readInput();
+  void send(const Json& message);
+
+  int in_, out_;
+  std::ostream& log_;
+  Dispatcher dispatcher_;
+  MessageReader reader_;
+  Documents documents_;
+  Compiles compiles_;
+  CompileSettings settings_;
+  Encoding encoding_ = Encoding::utf16;
+  std::map<std::string, Json> translatorFound_;  // per uri, of its current text
+  std::map<std::string, Json> compilerFound_;    // per uri, of its current text
+  bool toldNoCompiler_ = false;
+  bool outputBroken_ = false;
+};
+
+}  // namespace trundlet_lsp

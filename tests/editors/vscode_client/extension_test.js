@@ -1,0 +1,129 @@
+// The VS Code extension's code, loaded under Node with stand-ins for the
+// `vscode` module and for vscode-languageclient: the client it builds, its
+// settings, and what happens when the server or the library is missing.
+//
+//   node extension_test.js EXTENSION_FOLDER
+'use strict';
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const Module = require('node:module');
+const path = require('node:path');
+
+const folder = process.argv[2];
+const manifest = JSON.parse(fs.readFileSync(path.join(folder, 'package.json'), 'utf8'));
+const settingsDeclared = Object.keys(manifest.contributes.configuration.properties);
+
+// The world the extension sees in one run: settings, messages shown, clients made.
+function world({ settings = {}, startFails = null, libraryMissing = false } = {}) {
+  const seen = { warnings: [], clients: [], configSections: [] };
+  const vscode = {
+    workspace: {
+      getConfiguration(section) {
+        seen.configSections.push(section);
+        return {
+          get(key, fallback) {
+            assert.ok(settingsDeclared.includes(`${section}.${key}`), `undeclared setting ${section}.${key}`);
+            return key in settings ? settings[key] : fallback;
+          },
+        };
+      },
+    },
+    window: { showWarningMessage: (message) => seen.warnings.push(message) },
+  };
+  class LanguageClient {
+    constructor(id, name, serverOptions, clientOptions) {
+      Object.assign(this, { id, name, serverOptions, clientOptions, stopped: false });
+      seen.clients.push(this);
+    }
+    start() { return startFails ? Promise.reject(startFails) : Promise.resolve(); }
+    stop() { this.stopped = true; return Promise.resolve(); }
+  }
+  const library = {
+    LanguageClient,
+    TransportKind: { stdio: 'stdio-kind' },
+    ErrorAction: { Continue: 1, Shutdown: 2 },
+    CloseAction: { DoNotRestart: 1, Restart: 2 },
+    RevealOutputChannelOn: { Never: 4 },
+  };
+  return { seen, modules: { vscode, 'vscode-languageclient/node': libraryMissing ? null : library } };
+}
+
+// Loads the extension afresh with `modules` standing in, and activates it.
+async function activate(modules) {
+  const load = Module._load;
+  Module._load = function (request, parent, isMain) {
+    if (request in modules) {
+      if (modules[request] === null) throw Object.assign(new Error(`no ${request}`), { code: 'MODULE_NOT_FOUND' });
+      return modules[request];
+    }
+    return load.call(this, request, parent, isMain);
+  };
+  const main = require.resolve(path.join(folder, manifest.main));
+  delete require.cache[main];
+  try {
+    const extension = require(main);
+    const context = { subscriptions: [] };
+    await extension.activate(context);
+    return { extension, context };
+  } finally {
+    Module._load = load;
+  }
+}
+
+const cases = [
+  ['the defaults: trundlet-lsp on PATH, over stdio, for trundlet documents', async () => {
+    const { seen, modules } = world();
+    const { extension, context } = await activate(modules);
+    assert.equal(seen.clients.length, 1);
+    const [client] = seen.clients;
+    assert.equal(client.id, 'trundlet');
+    assert.deepEqual(client.serverOptions, { command: 'trundlet-lsp', args: [], transport: 'stdio-kind' });
+    assert.ok(client.clientOptions.documentSelector.some((s) => s.language === 'trundlet' && s.scheme === 'file'));
+    assert.deepEqual(client.clientOptions.initializationOptions, { compiler: '', flags: [], compileOnSave: true });
+    assert.equal(client.clientOptions.synchronize.configurationSection, 'trundlet');
+    assert.deepEqual(seen.warnings, []);
+    assert.equal(context.subscriptions.length, 1);
+    await extension.deactivate();
+    assert.ok(client.stopped, 'deactivate stops the client');
+  }],
+  ['the settings: the server path and what the server compiles with', async () => {
+    const settings = { 'server.path': '/opt/bin/trundlet-lsp', compiler: 'clang++', flags: ['-Wall'], compileOnSave: false };
+    const { seen, modules } = world({ settings });
+    await activate(modules);
+    const [client] = seen.clients;
+    assert.equal(client.serverOptions.command, '/opt/bin/trundlet-lsp');
+    assert.deepEqual(client.clientOptions.initializationOptions, { compiler: 'clang++', flags: ['-Wall'], compileOnSave: false });
+  }],
+  ['a missing server: one warning, and a client that never restarts', async () => {
+    const { seen, modules } = world({ startFails: Object.assign(new Error('spawn trundlet-lsp ENOENT'), { code: 'ENOENT' }) });
+    await activate(modules);
+    assert.equal(seen.warnings.length, 1);
+    assert.match(seen.warnings[0], /trundlet-lsp.*ENOENT/);
+    const handler = seen.clients[0].clientOptions.errorHandler;
+    assert.deepEqual(handler.closed(), { action: 1 }, 'closed: DoNotRestart');
+    assert.deepEqual(handler.error(new Error('x'), undefined, 1), { action: 2 }, 'error: Shutdown');
+  }],
+  ['no client library: one warning, no client, no exception', async () => {
+    const { seen, modules } = world({ libraryMissing: true });
+    await activate(modules);
+    assert.equal(seen.clients.length, 0);
+    assert.equal(seen.warnings.length, 1);
+    assert.match(seen.warnings[0], /vscode-languageclient/);
+  }],
+];
+
+(async () => {
+  let failed = 0;
+  for (const [name, run] of cases) {
+    try {
+      await run();
+      console.log(`ok: ${name}`);
+    } catch (error) {
+      failed += 1;
+      console.log(`FAILED: ${name}\n${error.stack}`);
+    }
+  }
+  assert.ok(manifest.files.includes(manifest.main.replace(/^\.\//, '')), 'package.json "files" lacks the main file');
+  console.log(`${cases.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})();

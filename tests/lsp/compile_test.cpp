@@ -1,0 +1,164 @@
+// Compile on save: a real compiler's messages on the script's lines, the
+// settings, a missing compiler, and a newer save that cancels a compile
+// still running (with a stand-in compiler that takes its time).
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include "client.h"
+#include "process.h"
+#include "scratch_dir.h"
+
+namespace lsp_test {
+namespace {
+
+using testing_support::ScratchDir;
+
+const std::string kServer = TRUNDLET_LSP_EXE;
+
+// The diagnostics from the compiler in `params`, as "line severity message".
+std::vector<std::string> compilerMarks(const Json& params) {
+  std::vector<std::string> marks;
+  if (params.is_null()) return marks;
+  for (const Json& d : params["diagnostics"]) {
+    if (d["source"] != "c++") continue;
+    marks.push_back(std::to_string(d["range"]["start"]["line"].get<int>()) + " " +
+                    std::to_string(d["severity"].get<int>()) + " " + d["message"].get<std::string>());
+  }
+  return marks;
+}
+
+// Waits for diagnostics of `uri` that hold a compiler's message.
+Json compiled(Client& client, const std::string& uri, std::chrono::milliseconds wait = 60s) {
+  return client.waitFor("textDocument/publishDiagnostics", [&](const Json& params) {
+    return params["uri"] == uri && !compilerMarks(params).empty();
+  }, wait);
+}
+
+void save(Client& client, const std::string& uri) {
+  client.notify("textDocument/didSave", {{"textDocument", {{"uri", uri}}}});
+}
+
+bool contains(const std::vector<std::string>& marks, const std::string& text) {
+  for (const std::string& mark : marks) {
+    if (mark.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(CompileOnSave, TheCompilersMessagesLandOnTheScriptLines) {
+  ScratchDir temporary;
+  Client client(kServer, {{"TMPDIR", temporary.path()}});
+  client.initialize(Json::object(), {{"compiler", CXX_COMPILER}, {"flags", {"-Wall"}}});
+  std::string uri = uriOf("errors.trd");
+  client.open(uri,
+              "[int]F_TWICE [int]a\n"     // 0
+              "TOSS a*2\n"                // 1
+              "ENDDEF\n"                  // 2
+              "ENTRY\n"                   // 3
+              "F_PRINT missing\n"         // 4
+              "[int]F_TWICE 1 2 -> x\n"   // 5
+              "[int]7 -> unused\n");      // 6
+  std::vector<std::string> marks = compilerMarks(compiled(client, uri));
+  EXPECT_TRUE(contains(marks, "4 1 ")) << "an error on line 4";
+  EXPECT_TRUE(contains(marks, "5 1 ")) << "too many arguments, on line 5";
+  EXPECT_TRUE(contains(marks, "6 2 ")) << "-Wall's unused variable, a warning on line 6";
+  for (const std::string& mark : marks) EXPECT_GE(mark[0], '0') << mark;
+  EXPECT_FALSE(contains(marks, "0 1 ")) << "nothing is wrong with the function";
+  // A change makes the compiler's messages stale: only the translator's stay.
+  client.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                                           {"contentChanges", {{{"text", "ENTRY\nbad\n"}}}}});
+  Json params = client.waitFor("textDocument/publishDiagnostics",
+                               [](const Json& p) { return p["version"] == 2; });
+  EXPECT_TRUE(compilerMarks(params).empty());
+  EXPECT_EQ(params["diagnostics"].size(), 1u);
+  EXPECT_TRUE(temporary.names().empty()) << "the compile's folder stays behind";
+}
+
+TEST(CompileOnSave, NoCompilerIsToldOnceAndTheTranslatorStillWorks) {
+  Client client(kServer);
+  client.initialize(Json::object(), {{"compiler", "/no/such/compiler"}});
+  for (const char* name : {"one.trd", "two.trd"}) {
+    client.open(uriOf(name), "ENTRY\nbad\n");
+    EXPECT_EQ(client.diagnostics(uriOf(name))["diagnostics"].size(), 1u);
+    save(client, uriOf(name));
+  }
+  EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
+  int told = 0;
+  for (const Json& message : client.pending()) told += message.value("method", "") == "window/showMessage";
+  EXPECT_EQ(told, 1);
+}
+
+// A compiler that logs each run into $RUNS: its pid and its folder's mode.
+// Its first run sleeps long; every run reports its number on line 2.
+const char* kSlowCompiler = R"sh(#!/bin/sh
+for last; do :; done
+n=$(ls "$RUNS" | grep -c run)
+stat -c %a "$(dirname "$last")" >> "$RUNS/modes"
+echo $$ > "$RUNS/run$n.tmp" && mv "$RUNS/run$n.tmp" "$RUNS/run$n"
+if [ "$n" = 0 ]; then sleep 30; fi
+echo "script.trd:2:1: error: run $n"
+)sh";
+
+class StandInCompiler : public testing::Test {
+ protected:
+  void SetUp() override {
+    compiler = scratch / "compiler";
+    ASSERT_TRUE(testing_support::writeFile(compiler, kSlowCompiler));
+    chmod(compiler.c_str(), 0755);
+    runs = scratch / "runs";
+    mkdir(runs.c_str(), 0700);
+    temporary = scratch / "tmp";
+    mkdir(temporary.c_str(), 0700);
+  }
+  // Waits for the stand-in's run `n` to have started; its pid.
+  int started(int n) {
+    for (int tries = 0; tries < 2000; ++tries) {
+      std::ifstream pid(runs + "/run" + std::to_string(n));
+      int value = 0;
+      if (pid >> value) return value;
+      std::this_thread::sleep_for(10ms);
+    }
+    return 0;
+  }
+  ScratchDir scratch;
+  std::string compiler, runs, temporary;
+};
+
+TEST_F(StandInCompiler, ANewerSaveCancelsTheOlderCompile) {
+  Client client(kServer, {{"RUNS", runs}, {"TMPDIR", temporary}});
+  client.initialize(Json::object(), {{"trundlet", {{"compiler", compiler}}}});
+  std::string uri = uriOf("slow.trd");
+  client.open(uri, "ENTRY\nF_NL\n");
+  int first = started(0);
+  ASSERT_NE(first, 0) << "the compile on open did not start";
+  save(client, uri);
+  std::vector<std::string> marks = compilerMarks(compiled(client, uri, 20s));
+  ASSERT_EQ(marks, std::vector<std::string>{"1 1 run 1"});
+  EXPECT_TRUE(kill(first, 0) != 0 && errno == ESRCH) << "the first compile still runs";
+  EXPECT_EQ(testing_support::readFile(runs + "/modes"), "700\n700\n") << "the compile's folder is not private";
+  EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "a compile's folder stays behind";
+}
+
+TEST_F(StandInCompiler, SettingsTurnCompileOnSaveOffAndOn) {
+  Client client(kServer, {{"RUNS", runs}, {"TMPDIR", temporary}});
+  client.initialize(Json::object(), {{"compiler", compiler}, {"compileOnSave", false}});
+  std::string uri = uriOf("quiet.trd");
+  client.open(uri, "ENTRY\nF_NL\n");
+  save(client, uri);
+  EXPECT_TRUE(client.request("textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}}).contains("result"));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(std::filesystem::exists(runs + "/run0")) << "compiled although compile on save is off";
+  client.notify("workspace/didChangeConfiguration", {{"settings", {{"trundlet", {{"compileOnSave", true}}}}}});
+  save(client, uri);
+  EXPECT_NE(started(0), 0) << "turned on again, a save compiles";
+}
+
+}  // namespace
+}  // namespace lsp_test

@@ -1,0 +1,141 @@
+// The server's own parts, in memory: positions in both encodings, the
+// message reader however the bytes arrive, and the reading of a
+// compiler's messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "diagnostics.h"
+#include "documents.h"
+#include "framing.h"
+#include "positions.h"
+
+namespace trundlet_lsp {
+namespace {
+
+TEST(Positions, BytesAndProtocolPositionsMapBothWays) {
+  // "a\xc3\xa9" is a and é; "\xf0\x9f\x98\x80" an emoji, two UTF-16 units.
+  const std::string text = "a\xc3\xa9\xf0\x9f\x98\x80z\r\nx\ry\n";
+  LineIndex lines(text);
+  struct Case {
+    std::size_t offset;
+    Position utf16, utf8;
+  };
+  const Case cases[] = {
+      {0, {0, 0}, {0, 0}}, {1, {0, 1}, {0, 1}},    {3, {0, 2}, {0, 3}}, {7, {0, 4}, {0, 7}},
+      {8, {0, 5}, {0, 8}}, {10, {1, 0}, {1, 0}},  {12, {2, 0}, {2, 0}}, {14, {3, 0}, {3, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    for (auto [encoding, position] : {std::pair{Encoding::utf16, c.utf16}, std::pair{Encoding::utf8, c.utf8}}) {
+      Position found = lines.positionOf(text, c.offset, encoding);
+      EXPECT_EQ(found.line, position.line);
+      EXPECT_EQ(found.character, position.character);
+      EXPECT_EQ(lines.offsetOf(text, position, encoding), c.offset);
+    }
+  }
+  // Inside the emoji's units, past a line's end, past the text's end.
+  EXPECT_EQ(lines.offsetOf(text, {0, 3}, Encoding::utf16), 3u);
+  EXPECT_EQ(lines.offsetOf(text, {0, 99}, Encoding::utf16), 8u);
+  EXPECT_EQ(lines.offsetOf(text, {1, 99}, Encoding::utf8), 11u);
+  EXPECT_EQ(lines.offsetOf(text, {99, 0}, Encoding::utf8), text.size());
+  // The translator's lines end at line feeds only.
+  EXPECT_EQ(lines.scriptLines(), 2u);
+  EXPECT_EQ(lines.scriptLineOf(12), 2u);
+  EXPECT_EQ(lines.scriptLineEnd(text, 1), 8u);
+}
+
+TEST(Positions, TabsAreSkippedInTheTranslatorsCounting) {
+  EXPECT_EQ(offsetWithTabs("\tF_A\t@x", 3), 5u);
+  EXPECT_EQ(offsetWithTabs("\tF_A\t@x", 9), 7u);
+  EXPECT_EQ(positionWithoutTabs("\tF_A\t@x", 6), 4u);
+}
+
+// The stream of a few messages, good and bad, and the bodies to get from it.
+const std::string kStream = "Content-Length: 2\r\n\r\n{}"
+                            "Content-Type: none\r\n\r\n"
+                            "content-length:3\r\nX-Other: 1\r\n\r\n[1]"
+                            "Content-Length: 5\r\n\r\n{\"a\":1}"  // too short: the tail is garbage
+                            "Content-Length: 4\r\n\r\nnull"
+                            "Content-Length: 77777777777\r\n\r\n"
+                            "Content-Length: 0\r\n\r\n";
+const std::vector<std::string> kBodies = {"{}", "[1]", "{\"a\":", "null", ""};
+
+TEST(MessageReader, GivesTheSameBodiesHoweverTheBytesArrive) {
+  for (std::size_t chunk : {kStream.size(), std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64}}) {
+    SCOPED_TRACE(chunk);
+    MessageReader reader(1 << 20);
+    std::vector<std::string> bodies;
+    for (std::size_t at = 0; at < kStream.size(); at += chunk) {
+      reader.feed(std::string_view(kStream).substr(at, chunk));
+      for (std::string body; reader.next(body);) bodies.push_back(body);
+    }
+    EXPECT_EQ(bodies, kBodies);
+    EXPECT_EQ(reader.skipped(), 2u) << "the header without a length, and the one past the limit";
+    EXPECT_FALSE(reader.holdsPart());
+  }
+}
+
+TEST(MessageReader, GarbageWithoutAHeaderEndIsDroppedNotHeld) {
+  MessageReader reader;
+  std::string body;
+  reader.feed(std::string(100000, 'x'));
+  EXPECT_FALSE(reader.next(body));
+  EXPECT_GE(reader.skipped(), 1u);
+  reader.feed("\r\n\r\nContent-Length: 1\r\n\r\n7");
+  ASSERT_TRUE(reader.next(body));
+  EXPECT_EQ(body, "7");
+}
+
+TEST(CompilerMessages, OnlyTheScriptsLinesCountWithTheCompilersSeverity) {
+  Document document("ENTRY\nF_A\nF_B\n", 1);
+  const std::string output =
+      "script.trd: In function 'int main()':\n"
+      "script.trd:2:1: error: 'A' was not declared in this scope\n"
+      "/tmp/x/script.cpp:30:5: error: in the prelude\n"
+      "script.trd:3: warning: without a column\n"
+      "script.trd:3:2: note: a note\n"
+      "script.trd:99:1: fatal error: past the end\n"
+      "other.trd:2:1: error: another file\n"
+      "script.trd:x:1: error: no number\n";
+  Json found = compilerDiagnostics(output, "script.trd", document, Encoding::utf16);
+  std::vector<std::string> marks;
+  for (const Json& d : found) {
+    marks.push_back(std::to_string(d["range"]["start"]["line"].get<int>()) + "-" +
+                    std::to_string(d["range"]["end"]["character"].get<int>()) + " " +
+                    std::to_string(d["severity"].get<int>()) + " " + d["message"].get<std::string>());
+  }
+  const std::vector<std::string> expected = {
+      "1-3 1 'A' was not declared in this scope", "2-3 2 without a column", "2-3 3 a note",
+      "2-3 1 past the end"};
+  EXPECT_EQ(marks, expected);
+}
+
+}  // namespace
+}  // namespace trundlet_lsp
+
+namespace trundlet_lsp {
+namespace {
+
+// The reason given for an invalid line names the slip that makes it one.
+TEST(WhyInvalid, NamesTheSlip) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "empty line"},
+      {"ENDIF\r", "carriage return"},
+      {"  IF a=b", "spaces before"},
+      {"WHILE", "WHILE needs a space"},
+      {"if a=b", "upper case: IF"},
+      {"ENDIF ", "trailing space"},
+      {"a -> ", "needs a target"},
+      {"[int]x", "typed value needs the arrow"},
+      {"ENDDEF", "ends nothing"},
+      {"hello", "no kind of line"},
+  };
+  for (const auto& [line, reason] : cases) {
+    EXPECT_NE(whyInvalid(line).find(reason), std::string::npos) << '"' << line << "\": " << whyInvalid(line);
+  }
+}
+
+}  // namespace
+}  // namespace trundlet_lsp
