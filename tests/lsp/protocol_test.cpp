@@ -108,8 +108,13 @@ TEST(Robustness, HostileDocumentsNeverStopTheServer) {
     const char* what;
     std::string text;
   };
+  // Ten megabytes of mostly valid lines: a call and an invalid line now and
+  // then, so that the answers stay of a size a client takes in its stride
+  // (every line a call would make the references of one a hundred megabytes).
   std::string big;
-  for (std::size_t i = 0; big.size() < (10u << 20); ++i) big += i % 7 ? "F_PRINT @_x\n" : "bad line\n";
+  for (std::size_t i = 0; big.size() < (10u << 20); ++i) {
+    big += i % 1000 == 0 ? "F_PRINT @_x\n" : i % 100 == 0 ? "bad line\n" : "a+1 -> a\n";
+  }
   const Case cases[] = {
       {"ten megabytes", big},
       {"NUL bytes", std::string("ENTRY\nF_PRINT \0@x\n\0\0\nIF a\0=b\n", 28)},
