@@ -77,7 +77,8 @@ bool identify(const Cache& cache, Build& build, CompilerProblem& problem) {
   if (!readSmallFile(known, said) || said.size() < 34 || said[33] != '\n') {
     std::string version;
     if (!askVersion(build.compiler, version, problem)) return false;
-    build.compiler.linker = fasterLinker(build.compiler, folderOf(known));
+    // A temporary folder is for one compile: the probe would cost more than it saves.
+    if (!cache.temporary()) build.compiler.linker = fasterLinker(build.compiler, folderOf(known));
     said = (build.compiler.clang ? "c" : "g") + Digest().add(version).hex() + "\n" +
            build.compiler.linker;
     writeFileAtomically(known, said);  // only saves time next run: a failure does no harm
@@ -104,7 +105,9 @@ bool makeProgram(const Cache& cache, const Build& build, const std::string& scri
     writeError("cannot make a folder in " + inQuotes(cache.root()), errno);
     return false;
   }
-  Parts parts = preludeParts(cache, build, work);
+  // Precompiling the prelude pays from the second script on, never in a
+  // temporary folder that goes after this run.
+  Parts parts = cache.temporary() ? Parts{} : preludeParts(cache, build, work);
   std::string_view code = build.cpp;
   if (!parts.header.empty()) code.remove_prefix(trundlet::prelude().size());
   std::string source = work + "/" + sourceName(script);
