@@ -3,6 +3,10 @@
 // compile errors at the script's lines.
 #include <sys/stat.h>
 
+#include <csignal>
+#include <filesystem>
+#include <system_error>
+
 #include "runner_fixture.h"
 
 namespace runner_test {
@@ -120,6 +124,39 @@ TEST_F(RunnerTest, CompileErrorNamesScriptLineAndCachesNothing) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(inCache("programs"), std::vector<std::string>{});
   EXPECT_EQ(inCache("work"), std::vector<std::string>{});
+}
+
+struct Interrupted {
+  const char* name;
+  bool temporary;  // the cache folder cannot be used: the run compiles in TMPDIR
+};
+
+// A signal to the runner alone while it compiles stops the compiler, which
+// would otherwise finish and leave its program; the runner removes its
+// folders and ends by the signal (128 + SIGTERM, as runProcess counts it),
+// with no error line of its own.
+TEST_F(RunnerTest, SignalWhileCompilingLeavesNothingBehind) {
+  std::string sender = scratch_ / "signalling-cxx";
+  writeFile(sender, "#!/bin/sh\ncase \" $* \" in *\" -x none \"*) kill -TERM $PPID;; esac\n"
+                    "exec '" CXX_COMPILER "' \"$@\"\n");
+  ::chmod(sender.c_str(), 0755);
+  const Interrupted cases[] = {{"in the cache", false}, {"in a temporary folder", true}};
+  for (const Interrupted& interrupted : cases) {
+    SCOPED_TRACE(interrupted.name);
+    std::error_code ignored;
+    std::filesystem::remove_all(cache_ + "/trundlet", ignored);
+    if (interrupted.temporary) {
+      ASSERT_TRUE(writeFile(cache_ + "/trundlet", "not a folder"));
+    }
+    ProcessResult result = run({helloPath()}, "", {"CXX=" + sender});
+    EXPECT_EQ(result.status, 128 + SIGTERM);
+    EXPECT_EQ(result.out, "");
+    // The compiler's own processes may still say that their files are gone.
+    EXPECT_EQ(result.err.find("trundlet-run: error:"), std::string::npos) << result.err;
+    EXPECT_EQ(inCache("work"), std::vector<std::string>{});
+    EXPECT_EQ(inCache("programs"), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(temp_), std::vector<std::string>{});
+  }
 }
 
 // With --debug the cached program is built for the debugger: it stops at a
