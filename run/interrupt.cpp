@@ -23,7 +23,12 @@ void catchEndingSignals() {
   action.sa_handler = remember;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: waiting for the compiler stops, to pass the signal on
-  for (int signal : kEndingSignals) ::sigaction(signal, &action, nullptr);
+  for (int signal : kEndingSignals) {
+    // One ignored (nohup, a background job) stays so, for the program too.
+    struct sigaction before {};
+    ::sigaction(signal, nullptr, &before);
+    if (before.sa_handler != SIG_IGN) ::sigaction(signal, &action, nullptr);
+  }
 }
 
 int caughtSignal() { return caught; }

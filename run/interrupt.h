@@ -5,7 +5,8 @@
 
 namespace trundlet_run {
 
-// Catches them from now on; exec gives the program the default actions back.
+// Catches those that are not ignored, from now on; exec gives the program
+// the default actions back.
 void catchEndingSignals();
 
 // The signal caught so far, or 0.

@@ -42,21 +42,27 @@ TEST_F(RunnerTest, StatusSignalAndInputPassThrough) {
 }
 
 // argv[0] is SCRIPT as given and the arguments follow it untouched, options
-// among them; a --cxx-flag that is a source file is compiled into the program.
-TEST_F(RunnerTest, ProgramGetsScriptAsArgvZeroAndTheArguments) {
+// among them; a signal ignored by the caller (here by nohup) is ignored by
+// the program too. A --cxx-flag that is a source file is compiled into the program.
+TEST_F(RunnerTest, ProgramGetsTheArgumentsAndTheIgnoredSignals) {
   std::string probe = scratch_ / "probe.cpp";
   writeFile(probe,
-            "#include <cstdio>\n#include <fstream>\n#include <iterator>\n#include <string>\n"
+            "#include <csignal>\n#include <cstdio>\n#include <fstream>\n#include <iterator>\n"
+            "#include <string>\n"
             "static const int probe = [] {\n"
             "  std::ifstream file(\"/proc/self/cmdline\");\n"
             "  std::string args((std::istreambuf_iterator<char>(file)), {});\n"
             "  for (char& ch : args) if (ch == '\\0') ch = '|';\n"
-            "  std::fprintf(stderr, \"%s\\n\", args.c_str());\n"
+            "  struct sigaction hangup {};\n"
+            "  sigaction(SIGHUP, nullptr, &hangup);\n"
+            "  bool ignored = hangup.sa_handler == SIG_IGN;\n"
+            "  std::fprintf(stderr, \"%s %s\\n\", args.c_str(), ignored ? \"ignored\" : \"caught\");\n"
             "  return 0;\n"
             "}();\n");
   std::string path = script("args.trd", "ENTRY\nF_PRINT 1\n");
-  ProcessResult result = run({"--cxx-flag", probe, "--", path, "a b", "--strict", ""});
-  EXPECT_EQ(result.err, path + "|a b|--strict||\n");
+  ProcessResult result =
+      runAs({"/usr/bin/nohup"}, {"--cxx-flag", probe, "--", path, "a b", "--strict", ""});
+  EXPECT_EQ(result.err, path + "|a b|--strict|| ignored\n");
   EXPECT_EQ(result.out, "1");
   EXPECT_EQ(result.status, 0);
 }
