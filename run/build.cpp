@@ -43,6 +43,19 @@ bool compiled(const ChildEnd& end, const Build& build, const std::string& script
   return end.started && end.status == 0;
 }
 
+// A digest of `path` and of what changes with its file: the device and inode
+// (a file replaced through a rename), the size and the time of the last write.
+std::string fileIdentity(const std::string& path, const struct stat& info) {
+  return Digest()
+      .add(path)
+      .add(static_cast<std::uint64_t>(info.st_dev))
+      .add(static_cast<std::uint64_t>(info.st_ino))
+      .add(static_cast<std::uint64_t>(info.st_size))
+      .add(static_cast<std::uint64_t>(info.st_mtim.tv_sec))
+      .add(static_cast<std::uint64_t>(info.st_mtim.tv_nsec))
+      .hex();
+}
+
 }  // namespace
 
 std::vector<std::string> generatedFlags(bool debug) {
@@ -62,14 +75,7 @@ bool identify(const Cache& cache, Build& build, CompilerProblem& problem) {
     problem = {"cannot run the C++ compiler " + inQuotes(build.compiler.path), errno};
     return false;
   }
-  std::string file = Digest()
-                         .add(build.compiler.path)
-                         .add(static_cast<std::uint64_t>(info.st_dev))
-                         .add(static_cast<std::uint64_t>(info.st_ino))
-                         .add(static_cast<std::uint64_t>(info.st_size))
-                         .add(static_cast<std::uint64_t>(info.st_mtim.tv_sec))
-                         .add(static_cast<std::uint64_t>(info.st_mtim.tv_nsec))
-                         .hex();
+  std::string file = fileIdentity(build.compiler.path, info);
   std::string known = cache.path("compilers", file);
   std::string said;
   // The record: "g" or "c" (GCC or clang), the digest of --version, a line
@@ -77,7 +83,8 @@ bool identify(const Cache& cache, Build& build, CompilerProblem& problem) {
   if (!readSmallFile(known, said) || said.size() < 34 || said[33] != '\n') {
     std::string version;
     if (!askVersion(build.compiler, version, problem)) return false;
-    build.compiler.linker = fasterLinker(build.compiler, folderOf(known));
+    // A temporary folder is for one compile: the probe would cost more than it saves.
+    if (!cache.temporary()) build.compiler.linker = fasterLinker(build.compiler, folderOf(known));
     said = (build.compiler.clang ? "c" : "g") + Digest().add(version).hex() + "\n" +
            build.compiler.linker;
     writeFileAtomically(known, said);  // only saves time next run: a failure does no harm
@@ -93,7 +100,12 @@ std::string programKey(const Build& build) {
   digest.add(kCacheFormat).add(TRUNDLET_VERSION).add(build.cpp).add(build.identity);
   digest.add(build.flags.size());
   for (const std::string& flag : build.flags) digest.add(flag);
-  for (const std::string& flag : build.extra) digest.add(flag);
+  for (const std::string& flag : build.extra) {
+    // A flag that names a file (a source file of the user's) stands for its contents too.
+    struct stat info {};
+    bool file = ::stat(flag.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    digest.add(flag).add(file ? fileIdentity(flag, info) : "");
+  }
   return digest.hex();
 }
 
@@ -104,7 +116,9 @@ bool makeProgram(const Cache& cache, const Build& build, const std::string& scri
     writeError("cannot make a folder in " + inQuotes(cache.root()), errno);
     return false;
   }
-  Parts parts = preludeParts(cache, build, work);
+  // Precompiling the prelude pays from the second script on, never in a
+  // temporary folder that goes after this run.
+  Parts parts = cache.temporary() ? Parts{} : preludeParts(cache, build, work);
   std::string_view code = build.cpp;
   if (!parts.header.empty()) code.remove_prefix(trundlet::prelude().size());
   std::string source = work + "/" + sourceName(script);

@@ -32,7 +32,8 @@ bool identify(const Cache& cache, Build& build, CompilerProblem& problem);
 
 // The name of the program in the cache: a digest of the translation (so of
 // the script and of what the translator made of it), the translator's
-// version, the compiler and all flags.
+// version, the compiler and all flags, a flag that names a file with that
+// file's identity (path, device, inode, size, time).
 std::string programKey(const Build& build);
 
 // Compiles the program into the cache as programs/KEY and evicts what the

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include <stdlib.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "files.h"
 #include "messages.h"
@@ -28,13 +28,17 @@ bool makeAreas(const std::string& root, FolderProblem& problem) {
   return true;
 }
 
-// "cannot use the cache folder 'X': REASON", the reason being the problem's
-// message or, through writeWarning, its errno.
+// `message` and the problem's own message after ": ", if it has one; its
+// errno is for writeError or writeWarning to add.
+std::string withReason(std::string message, const FolderProblem& problem) {
+  if (!problem.message.empty()) message += ": " + problem.message;
+  return message;
+}
+
 void warnUnusable(const std::string& folder, const FolderProblem& problem) {
   std::string message = "compiling in a temporary folder: cannot use the cache folder ";
   message += folder.empty() ? "(no home folder)" : inQuotes(folder);
-  if (!problem.message.empty()) message += ": " + problem.message;
-  writeWarning(message, problem.error);
+  writeWarning(withReason(message, problem), problem.error);
 }
 
 }  // namespace
@@ -52,19 +56,27 @@ bool Cache::open() {
 
 bool Cache::openTemporary() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/trundlet-run-XXXXXX";
+  std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";
+  std::string pattern = base + "/trundlet-run-XXXXXX";
   FolderProblem problem;
-  // mkdtemp makes the folder with mode 0700 under a name no one can foresee.
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    writeError("cannot make a temporary folder", errno);
-    return false;
+  // mkdtemp makes the folder with mode 0700 under a name no one can foresee,
+  // in a folder where no one else can move it away.
+  bool made = othersCannotReplace(base, problem);
+  if (made && ::mkdtemp(pattern.data()) == nullptr) {
+    problem = {"", errno};
+    made = false;
   }
-  root_ = pattern;
-  temporary_ = true;
-  if (makeAreas(root_, problem)) return true;
-  writeError("cannot make a temporary folder", problem.error);
-  removeTemporary();
-  return false;
+  if (made) {
+    root_ = pattern;
+    temporary_ = true;
+    made = makeAreas(root_, problem);
+    if (!made) removeTemporary();
+  }
+  if (!made) {
+    writeError(withReason("cannot make a temporary folder in " + inQuotes(base), problem),
+               problem.error);
+  }
+  return made;
 }
 
 std::string Cache::path(std::string_view area, std::string_view key) const {
@@ -98,9 +110,7 @@ int clearCache() {
   if (folder.empty() || (::lstat(folder.c_str(), &info) != 0 && errno == ENOENT)) return 0;
   FolderProblem problem;
   if (!isPrivateFolder(folder, problem)) {
-    std::string message = "refusing to clear " + inQuotes(folder);
-    if (!problem.message.empty()) message += ": " + problem.message;
-    writeError(message, problem.error);
+    writeError(withReason("refusing to clear " + inQuotes(folder), problem), problem.error);
     return 1;
   }
   std::error_code error;

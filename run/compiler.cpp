@@ -45,6 +45,13 @@ std::string onPath(const std::string& name) {
   return "";
 }
 
+// The start of every command line: the compiler and `flags`.
+std::vector<std::string> withFlags(const Compiler& compiler, const std::vector<std::string>& flags) {
+  std::vector<std::string> command = {compiler.path};
+  command.insert(command.end(), flags.begin(), flags.end());
+  return command;
+}
+
 }  // namespace
 
 bool findCompiler(Compiler& compiler, CompilerProblem& problem) {
@@ -101,8 +108,7 @@ std::string precompiledName(const Compiler& compiler, const std::string& header)
 std::vector<std::string> precompileCommand(const Compiler& compiler,
                                            const std::vector<std::string>& flags,
                                            const std::string& header, const std::string& output) {
-  std::vector<std::string> command = {compiler.path};
-  command.insert(command.end(), flags.begin(), flags.end());
+  std::vector<std::string> command = withFlags(compiler, flags);
   command.insert(command.end(), {"-x", "c++-header", header, "-o", output});
   return command;
 }
@@ -110,8 +116,7 @@ std::vector<std::string> precompileCommand(const Compiler& compiler,
 std::vector<std::string> objectCommand(const Compiler& compiler,
                                        const std::vector<std::string>& flags,
                                        const std::string& source, const std::string& output) {
-  std::vector<std::string> command = {compiler.path};
-  command.insert(command.end(), flags.begin(), flags.end());
+  std::vector<std::string> command = withFlags(compiler, flags);
   command.insert(command.end(), {"-c", "-x", "c++", source, "-o", output});
   return command;
 }
@@ -120,8 +125,7 @@ std::vector<std::string> compileCommand(const Compiler& compiler,
                                         const std::vector<std::string>& flags,
                                         const std::vector<std::string>& extra, const Parts& parts,
                                         const std::string& source, const std::string& output) {
-  std::vector<std::string> command = {compiler.path};
-  command.insert(command.end(), flags.begin(), flags.end());
+  std::vector<std::string> command = withFlags(compiler, flags);
   if (!parts.header.empty()) command.insert(command.end(), {"-include", parts.header});
   command.insert(command.end(), {"-x", "c++", source, "-x", "none"});
   if (!parts.object.empty()) command.push_back(parts.object);

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "interrupt.h"
+
 extern char** environ;
 
 namespace trundlet_run {
@@ -32,9 +34,17 @@ void drain(int fd, std::string& text) {
   ::close(fd);
 }
 
+// Waits for the child; a signal that ends the run ends the child too (one
+// from the terminal has reached it already, one sent to the runner alone has not).
 int waitFor(pid_t pid) {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
+  bool passedOn = false;
+  for (;;) {
+    if (!passedOn && caughtSignal() != 0) {
+      ::kill(pid, caughtSignal());
+      passedOn = true;
+    }
+    if (::waitpid(pid, &status, 0) >= 0) break;
     if (errno != EINTR) return 128;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -44,6 +54,7 @@ int waitFor(pid_t pid) {
 
 ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured, Output output) {
   ChildEnd end;
+  if (caughtSignal() != 0) return end.error = EINTR, end;  // the run is ending: nothing more starts
   int out[2] = {-1, -1};
   if (captured && ::pipe2(out, O_CLOEXEC) != 0) return end.error = errno, end;
   posix_spawn_file_actions_t actions;

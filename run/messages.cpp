@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include "interrupt.h"
+
 namespace trundlet_run {
 namespace {
 
@@ -21,6 +23,9 @@ void writeText(std::string_view text) {
 }
 
 void writeLine(std::string_view kind, std::string_view message, int error) {
+  // A run that a signal ends says no more: its compiler was stopped, and
+  // the shell tells of the signal.
+  if (caughtSignal() != 0) return;
   std::string line = "trundlet-run: ";
   line += kind;
   line += ": ";

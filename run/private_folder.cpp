@@ -3,10 +3,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "messages.h"
 
 namespace trundlet_run {
 namespace {
@@ -38,6 +41,22 @@ std::string userCacheFolder() {
   return home.empty() ? "" : home + "/.cache/trundlet";
 }
 
+bool othersCannotReplace(const std::string& folder, FolderProblem& problem) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr), &std::free);
+  if (!real) return problem = {"", errno}, false;
+  for (std::string path = real.get();; path = parentOf(path)) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return problem = {"", errno}, false;
+    bool owned = info.st_uid == ::geteuid() || info.st_uid == 0;
+    // In a sticky folder (/tmp) only an entry's owner may rename it.
+    bool shared = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
+    if (!owned || shared) {
+      return problem = {"other users may rename or replace " + inQuotes(path)}, false;
+    }
+    if (path == "/") return true;
+  }
+}
+
 bool isPrivateFolder(const std::string& path, FolderProblem& problem) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return problem = {"", errno}, false;
@@ -47,7 +66,7 @@ bool isPrivateFolder(const std::string& path, FolderProblem& problem) {
   if (info.st_mode & (S_IWGRP | S_IWOTH)) {
     return problem = {"it is writable by other users"}, false;
   }
-  return true;
+  return othersCannotReplace(parentOf(path), problem);
 }
 
 bool preparePrivateFolder(const std::string& path, FolderProblem& problem) {
@@ -57,6 +76,11 @@ bool preparePrivateFolder(const std::string& path, FolderProblem& problem) {
   if (!made) return problem = {"", errno}, false;
   if (!isPrivateFolder(path, problem)) return false;
   if (::access(path.c_str(), W_OK | X_OK) != 0) return problem = {"", errno}, false;
+  // Others may not even read the programs: a folder made by hand with read
+  // and search bits for them loses those.
+  struct stat info {};
+  bool open = ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+  if (open && ::chmod(path.c_str(), 0700) != 0) return problem = {"", errno}, false;
   return true;
 }
 

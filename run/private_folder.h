@@ -17,13 +17,20 @@ struct FolderProblem {
 // database); empty when there is no home.
 std::string userCacheFolder();
 
+// True when no other user can rename or replace `folder` or any folder
+// above it (its real path's): each is the user's or root's, and writable by
+// no one else unless it is sticky, as /tmp is. Otherwise sets `problem`.
+bool othersCannotReplace(const std::string& folder, FolderProblem& problem);
+
 // True when `path` is a folder, not a symbolic link, owned by the user and
-// writable by no one else; otherwise sets `problem`.
+// writable by no one else, in folders that othersCannotReplace; otherwise
+// sets `problem`.
 bool isPrivateFolder(const std::string& path, FolderProblem& problem);
 
 // Makes `path` with mode 0700 when it is missing, and its parent too (as
 // the cache home that XDG_CACHE_HOME names may not exist yet); then checks
-// it as isPrivateFolder does and that it can be written.
+// it as isPrivateFolder does and that it can be written, and takes away
+// what others may read of it.
 bool preparePrivateFolder(const std::string& path, FolderProblem& problem);
 
 }  // namespace trundlet_run

@@ -9,6 +9,7 @@
 #include "build.h"
 #include "cache.h"
 #include "compiler.h"
+#include "interrupt.h"
 #include "launch.h"
 #include "messages.h"
 #include "script_file.h"
@@ -47,6 +48,7 @@ std::vector<std::string> programArguments(const RunCommand& command) {
 // just been evicted by another run), so that it must be made.
 void runCached(const std::string& program, const std::vector<std::string>& argv) {
   touch(program);
+  endIfCaught();
   replaceWith(program, argv);
 }
 
@@ -56,8 +58,27 @@ int runFromTemporary(const Cache& cache, const std::string& program,
                      const std::vector<std::string>& argv) {
   int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
   cache.removeTemporary();
+  endIfCaught();
   if (fd >= 0) replaceWith(fd, argv);
   writeError("cannot run the compiled program", errno);
+  return 1;
+}
+
+// Finds or makes the program in `cache` and becomes it. Returns only when
+// it cannot, with the status, after an error line.
+int compileAndRun(const Cache& cache, Build& build, const RunCommand& command,
+                  std::uint64_t cap) {
+  build.flags = generatedFlags(command.debug);
+  CompilerProblem problem;
+  if (!identify(cache, build, problem)) return writeError(problem.message, problem.error), 1;
+  std::string key = programKey(build);
+  std::string program = cache.path("programs", key);
+  std::vector<std::string> argv = programArguments(command);
+  if (!cache.temporary()) runCached(program, argv);
+  if (!makeProgram(cache, build, command.script, key, cap)) return 1;
+  if (cache.temporary()) return runFromTemporary(cache, program, argv);
+  runCached(program, argv);
+  writeError("cannot run the compiled program " + inQuotes(program), errno);
   return 1;
 }
 
@@ -74,25 +95,12 @@ int runScript(const RunCommand& command) {
   if (!translate(command, build.cpp)) return 1;
   CompilerProblem problem;
   if (!findCompiler(build.compiler, problem)) return writeError(problem.message, problem.error), 1;
+  catchEndingSignals();  // from here on a run has folders to remove before it ends
   Cache cache;
-  if (!cache.open()) return 1;
-  build.flags = generatedFlags(command.debug);
-  if (!identify(cache, build, problem)) {
-    cache.removeTemporary();
-    return writeError(problem.message, problem.error), 1;
-  }
-  std::string key = programKey(build);
-  std::string program = cache.path("programs", key);
-  std::vector<std::string> argv = programArguments(command);
-  if (!cache.temporary()) runCached(program, argv);
-  if (!makeProgram(cache, build, command.script, key, cap)) {
-    cache.removeTemporary();
-    return 1;
-  }
-  if (cache.temporary()) return runFromTemporary(cache, program, argv);
-  replaceWith(program, argv);
-  writeError("cannot run the compiled program " + inQuotes(program), errno);
-  return 1;
+  int status = cache.open() ? compileAndRun(cache, build, command, cap) : 1;
+  cache.removeTemporary();
+  endIfCaught();
+  return status;
 }
 
 }  // namespace trundlet_run

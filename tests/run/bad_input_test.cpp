@@ -83,7 +83,7 @@ TEST_F(RunnerTest, HelpAndVersion) {
 
 struct Unusable {
   const char* name;
-  const char* reason;                            // what the warning says of the folder
+  std::string reason;                            // what the warning says of the folder
   std::function<bool(const std::string&)> make;  // makes the cache folder so; false: skip
   bool asNobody = false;                         // run as an unprivileged user
 };
@@ -111,6 +111,12 @@ TEST_F(RunnerTest, UnusableCacheFolderFallsBackToATemporaryOne) {
        [](const std::string& folder) {
          return asRoot() && ::mkdir(folder.c_str(), 0700) == 0 && ::chown(folder.c_str(), 65534, 65534) == 0;
        }},
+      // Others could move a private folder away and put one of theirs in its place.
+      {"in a folder that others may write", ": other users may rename or replace '" + cache_ + "'",
+       [this](const std::string& folder) {
+         return ::mkdir(folder.c_str(), 0700) == 0 && ::chmod(cache_.c_str(), 0777) == 0;
+       }},
+      // Last: the scratch folder is then nobody's.
       {"not writable", ": Permission denied",
        [](const std::string& folder) { return ::mkdir(folder.c_str(), 0500) == 0; }, true},
   };
@@ -137,6 +143,30 @@ TEST_F(RunnerTest, UnusableCacheFolderFallsBackToATemporaryOne) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(namesIn(temp_), std::vector<std::string>{});
   }
+}
+
+// A cache folder made by hand with bits for others is made 0700; the
+// temporary folder is made only where no one else can move it away.
+TEST_F(RunnerTest, CacheFoldersArePrivate) {
+  std::string folder = cache_ + "/trundlet";
+  ASSERT_EQ(::mkdir(cache_.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ProcessResult result = run({helloPath()});
+  EXPECT_EQ(result.err, "");
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(temp_.c_str(), 0777), 0);
+  result = run({helloPath()});
+  EXPECT_EQ(result.err, "trundlet-run: warning: compiling in a temporary folder: cannot use the "
+                        "cache folder '" + folder + "': it is writable by other users\n"
+                        "trundlet-run: error: cannot make a temporary folder in '" + temp_ +
+                        "': other users may rename or replace '" + temp_ + "'\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(namesIn(temp_), std::vector<std::string>{});
 }
 
 }  // namespace

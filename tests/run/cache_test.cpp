@@ -105,6 +105,31 @@ TEST_F(RunnerTest, EditsAndFlagsAreNewEntries) {
   EXPECT_EQ(compiles("c++-header"), 2);  // -O2, then -O0 -g
 }
 
+struct SourceRound {
+  const char* says;  // what the user's source file makes the program write, once written
+  bool edit;         // the file is written (again) before this run
+  int compiles;      // how many programs have been compiled after it
+};
+
+// A source file of the user's given with --cxx-flag decides the program
+// too: an edit of it compiles the program again.
+TEST_F(RunnerTest, AnEditedSourceFileOfTheUsersIsANewEntry) {
+  std::string extra = scratch_ / "extra.cpp";
+  std::string path = script("uses.trd", "ENTRY\nF_PRINT 1\n");
+  const SourceRound rounds[] = {{"one", true, 1}, {"one", false, 1}, {"three", true, 2}};
+  for (const SourceRound& round : rounds) {
+    SCOPED_TRACE(std::string(round.says) + (round.edit ? ", edited" : ", unchanged"));
+    if (round.edit) {
+      testing_support::writeFile(extra, std::string("#include <cstdio>\nstatic int shown = "
+                                                    "std::fprintf(stderr, \"") +
+                                            round.says + "\\n\");\n");
+    }
+    ProcessResult result = run({"--cxx-flag", extra, path});
+    EXPECT_EQ(result.err, std::string(round.says) + "\n");
+    EXPECT_EQ(compiles(), round.compiles);
+  }
+}
+
 // Each compiler has its own programs and prelude; clang's precompiled header
 // names the path of its header, so it is made where it stays.
 TEST_F(RunnerTest, EachCompilerHasItsOwnEntries) {

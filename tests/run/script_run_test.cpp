@@ -3,6 +3,10 @@
 // compile errors at the script's lines.
 #include <sys/stat.h>
 
+#include <csignal>
+#include <filesystem>
+#include <system_error>
+
 #include "runner_fixture.h"
 
 namespace runner_test {
@@ -38,21 +42,27 @@ TEST_F(RunnerTest, StatusSignalAndInputPassThrough) {
 }
 
 // argv[0] is SCRIPT as given and the arguments follow it untouched, options
-// among them; a --cxx-flag that is a source file is compiled into the program.
-TEST_F(RunnerTest, ProgramGetsScriptAsArgvZeroAndTheArguments) {
+// among them; a signal ignored by the caller (here by nohup) is ignored by
+// the program too. A --cxx-flag that is a source file is compiled into the program.
+TEST_F(RunnerTest, ProgramGetsTheArgumentsAndTheIgnoredSignals) {
   std::string probe = scratch_ / "probe.cpp";
   writeFile(probe,
-            "#include <cstdio>\n#include <fstream>\n#include <iterator>\n#include <string>\n"
+            "#include <csignal>\n#include <cstdio>\n#include <fstream>\n#include <iterator>\n"
+            "#include <string>\n"
             "static const int probe = [] {\n"
             "  std::ifstream file(\"/proc/self/cmdline\");\n"
             "  std::string args((std::istreambuf_iterator<char>(file)), {});\n"
             "  for (char& ch : args) if (ch == '\\0') ch = '|';\n"
-            "  std::fprintf(stderr, \"%s\\n\", args.c_str());\n"
+            "  struct sigaction hangup {};\n"
+            "  sigaction(SIGHUP, nullptr, &hangup);\n"
+            "  bool ignored = hangup.sa_handler == SIG_IGN;\n"
+            "  std::fprintf(stderr, \"%s %s\\n\", args.c_str(), ignored ? \"ignored\" : \"caught\");\n"
             "  return 0;\n"
             "}();\n");
   std::string path = script("args.trd", "ENTRY\nF_PRINT 1\n");
-  ProcessResult result = run({"--cxx-flag", probe, "--", path, "a b", "--strict", ""});
-  EXPECT_EQ(result.err, path + "|a b|--strict||\n");
+  ProcessResult result =
+      runAs({"/usr/bin/nohup"}, {"--cxx-flag", probe, "--", path, "a b", "--strict", ""});
+  EXPECT_EQ(result.err, path + "|a b|--strict|| ignored\n");
   EXPECT_EQ(result.out, "1");
   EXPECT_EQ(result.status, 0);
 }
@@ -120,6 +130,39 @@ TEST_F(RunnerTest, CompileErrorNamesScriptLineAndCachesNothing) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(inCache("programs"), std::vector<std::string>{});
   EXPECT_EQ(inCache("work"), std::vector<std::string>{});
+}
+
+struct Interrupted {
+  const char* name;
+  bool temporary;  // the cache folder cannot be used: the run compiles in TMPDIR
+};
+
+// A signal to the runner alone while it compiles stops the compiler, which
+// would otherwise finish and leave its program; the runner removes its
+// folders and ends by the signal (128 + SIGTERM, as runProcess counts it),
+// with no error line of its own.
+TEST_F(RunnerTest, SignalWhileCompilingLeavesNothingBehind) {
+  std::string sender = scratch_ / "signalling-cxx";
+  writeFile(sender, "#!/bin/sh\ncase \" $* \" in *\" -x none \"*) kill -TERM $PPID;; esac\n"
+                    "exec '" CXX_COMPILER "' \"$@\"\n");
+  ::chmod(sender.c_str(), 0755);
+  const Interrupted cases[] = {{"in the cache", false}, {"in a temporary folder", true}};
+  for (const Interrupted& interrupted : cases) {
+    SCOPED_TRACE(interrupted.name);
+    std::error_code ignored;
+    std::filesystem::remove_all(cache_ + "/trundlet", ignored);
+    if (interrupted.temporary) {
+      ASSERT_TRUE(writeFile(cache_ + "/trundlet", "not a folder"));
+    }
+    ProcessResult result = run({helloPath()}, "", {"CXX=" + sender});
+    EXPECT_EQ(result.status, 128 + SIGTERM);
+    EXPECT_EQ(result.out, "");
+    // The compiler's own processes may still say that their files are gone.
+    EXPECT_EQ(result.err.find("trundlet-run: error:"), std::string::npos) << result.err;
+    EXPECT_EQ(inCache("work"), std::vector<std::string>{});
+    EXPECT_EQ(inCache("programs"), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(temp_), std::vector<std::string>{});
+  }
 }
 
 // With --debug the cached program is built for the debugger: it stops at a
