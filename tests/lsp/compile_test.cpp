@@ -64,11 +64,13 @@ TEST(CompileOnSave, TheCompilersMessagesLandOnTheScriptLines) {
               "ENTRY\n"                   // 3
               "F_PRINT missing\n"         // 4
               "[int]F_TWICE 1 2 -> x\n"   // 5
-              "[int]7 -> unused\n");      // 6
+              "[int]7 -> unused\n"        // 6
+              "F_PRINT pair<int,int>()\n");  // 7: no << for it in the prelude
   std::vector<std::string> marks = compilerMarks(compiled(client, uri));
   EXPECT_TRUE(contains(marks, "4 1 ")) << "an error on line 4";
   EXPECT_TRUE(contains(marks, "5 1 ")) << "too many arguments, on line 5";
   EXPECT_TRUE(contains(marks, "6 2 ")) << "-Wall's unused variable, a warning on line 6";
+  EXPECT_TRUE(contains(marks, "7 1 in the prelude: ")) << "the prelude's error, on the line that caused it";
   for (const std::string& mark : marks) EXPECT_GE(mark[0], '0') << mark;
   EXPECT_FALSE(contains(marks, "0 1 ")) << "nothing is wrong with the function";
   // A change makes the compiler's messages stale: only the translator's stay.
