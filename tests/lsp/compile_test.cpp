@@ -84,17 +84,31 @@ TEST(CompileOnSave, TheCompilersMessagesLandOnTheScriptLines) {
 }
 
 TEST(CompileOnSave, NoCompilerIsToldOnceAndTheTranslatorStillWorks) {
-  Client client(kServer);
-  client.initialize(Json::object(), {{"compiler", "/no/such/compiler"}});
-  for (const char* name : {"one.trd", "two.trd"}) {
-    client.open(uriOf(name), "ENTRY\nbad\n");
-    EXPECT_EQ(client.diagnostics(uriOf(name))["diagnostics"].size(), 1u);
-    save(client, uriOf(name));
+  struct Case {
+    const char* what;
+    std::string compiler, temporary;
+    int told;  // window/showMessage notifications
+  };
+  const Case cases[] = {
+      {"no such compiler: told once for two documents", "/no/such/compiler", "", 1},
+      {"no temporary folder: no compile, but the compiler is there", CXX_COMPILER, "/no/such/folder", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> environment;
+    if (!c.temporary.empty()) environment["TMPDIR"] = c.temporary;
+    Client client(kServer, environment);
+    client.initialize(Json::object(), {{"compiler", c.compiler}});
+    for (const char* name : {"one.trd", "two.trd"}) {
+      client.open(uriOf(name), "ENTRY\nbad\n");
+      EXPECT_EQ(client.diagnostics(uriOf(name))["diagnostics"].size(), 1u);
+      save(client, uriOf(name));
+    }
+    EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
+    int told = 0;
+    for (const Json& message : client.pending()) told += message.value("method", "") == "window/showMessage";
+    EXPECT_EQ(told, c.told);
   }
-  EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
-  int told = 0;
-  for (const Json& message : client.pending()) told += message.value("method", "") == "window/showMessage";
-  EXPECT_EQ(told, 1);
 }
 
 // A compiler that logs each run into $RUNS: its pid and its folder's mode.
