@@ -125,8 +125,14 @@ TEST(Robustness, HostileDocumentsNeverStopTheServer) {
     const char* what;
     std::string text;
   };
+  // Ten megabytes with a wrong line and a call in a thousand: every request
+  // goes over all of it, and the diagnostics and references stay few enough
+  // to read back quickly under the sanitizers (the benchmark has a
+  // million-line document with its tens of thousands of diagnostics).
   std::string big;
-  for (std::size_t i = 0; big.size() < (10u << 20); ++i) big += i % 7 ? "F_PRINT @_x\n" : "bad line\n";
+  for (std::size_t i = 0; big.size() < (10u << 20); ++i) {
+    big += i % 1000 == 0 ? "bad line\n" : i % 1000 == 3 ? "F_PRINT @_x\n" : "[int]1 -> x\n";
+  }
   const Case cases[] = {
       {"ten megabytes", big},
       {"NUL bytes", std::string("ENTRY\nF_PRINT \0@x\n\0\0\nIF a\0=b\n", 28)},
