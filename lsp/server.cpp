@@ -154,7 +154,8 @@ void Server::compile(const std::string& uri) {
   if (started.noCompiler()) {
     tellNoCompiler();
   } else if (started.error != 0) {
-    log_ << "trundlet-lsp: cannot compile " << uri << ": " << std::strerror(started.error) << '\n';
+    const char* step = started.spawning ? "cannot start the compiler" : "cannot write the C++ to a private folder";
+    log_ << "trundlet-lsp: " << uri << ": " << step << ": " << std::strerror(started.error) << '\n';
   }
 }
 
