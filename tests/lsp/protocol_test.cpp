@@ -125,13 +125,12 @@ TEST(Robustness, HostileDocumentsNeverStopTheServer) {
     const char* what;
     std::string text;
   };
-  // Ten megabytes with a wrong line and a call in a thousand: every request
-  // goes over all of it, and the diagnostics and references stay few enough
-  // to read back quickly under the sanitizers (the benchmark has a
-  // million-line document with its tens of thousands of diagnostics).
+  // Ten megabytes of mostly valid lines: a call and an invalid line now and
+  // then, so that the answers stay of a size a client takes in its stride
+  // (every line a call would make the references of one a hundred megabytes).
   std::string big;
   for (std::size_t i = 0; big.size() < (10u << 20); ++i) {
-    big += i % 1000 == 0 ? "bad line\n" : i % 1000 == 3 ? "F_PRINT @_x\n" : "[int]1 -> x\n";
+    big += i % 1000 == 0 ? "F_PRINT @_x\n" : i % 100 == 0 ? "bad line\n" : "a+1 -> a\n";
   }
   const Case cases[] = {
       {"ten megabytes", big},
