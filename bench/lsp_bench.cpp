@@ -1,6 +1,8 @@
 // The language server's speed, through its real protocol: the time from
 // sending didOpen of a 1,000,000-line script to receiving its
-// publishDiagnostics, beside `trundlet --quiet` on the same script; and
+// publishDiagnostics, beside `trundlet --quiet` on the same script and
+// beside what nlohmann-json alone takes to parse that didOpen message (the
+// part of the server's time that no change of its own can win back); and
 // the time of a keystroke in a 10,000-line script, from didChange to
 // publishDiagnostics.
 #include <chrono>
@@ -120,12 +122,22 @@ Json didOpen(const std::string& uri, int version, const std::string& text) {
           {"params", {{"textDocument", {{"uri", uri}, {"languageId", "trundlet"}, {"version", version}, {"text", text}}}}}};
 }
 
+// The seconds that parsing `body` into a JSON value takes here.
+double parseTime(const std::string& body) {
+  auto start = Clock::now();
+  Json parsed = Json::parse(body);
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  benchmark::DoNotOptimize(parsed);
+  return seconds;
+}
+
 void BM_LspOpenMillionLines(benchmark::State& state) {
   const std::string path = bench::scratchDir() + "/lsp-million.trd";
   bench::writeMixedScript(path, 1000000);
-  const std::string message = frame(didOpen("file:///million.trd", 1, readAll(path)));
+  const std::string body = didOpen("file:///million.trd", 1, readAll(path)).dump();
+  const std::string message = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   Server server;
-  double bestServer = 1e9, bestQuiet = 1e9;
+  double bestServer = 1e9, bestQuiet = 1e9, bestParse = 1e9;
   for (auto _ : state) {
     auto start = Clock::now();
     server.send(message);
@@ -134,11 +146,13 @@ void BM_LspOpenMillionLines(benchmark::State& state) {
     state.SetIterationTime(seconds);
     bestServer = std::min(bestServer, seconds);
     bestQuiet = std::min(bestQuiet, quietRun(path));
+    bestParse = std::min(bestParse, parseTime(body));
     benchmark::DoNotOptimize(published);
   }
   state.counters["lsp_ms"] = bestServer * 1e3;
   state.counters["quiet_ms"] = bestQuiet * 1e3;
   state.counters["vs_quiet"] = bestServer / bestQuiet;
+  state.counters["json_parse_ms"] = bestParse * 1e3;
   state.counters["message_MiB"] = static_cast<double>(message.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LspOpenMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -19,7 +19,8 @@ extern char** environ;
 namespace trundlet_lsp {
 namespace {
 
-// A fresh folder that only this user may enter; empty on failure.
+// A fresh folder that only this user may enter, under $TMPDIR or /tmp;
+// empty on failure, with errno set.
 std::string privateFolder() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/trundlet-lsp-XXXXXX";
@@ -28,6 +29,8 @@ std::string privateFolder() {
   // mkdtemp makes it 0700 and ours; checked all the same before anything goes in.
   if (::lstat(pattern.c_str(), &info) != 0 || info.st_uid != ::getuid() ||
       (info.st_mode & 077) != 0 || !S_ISDIR(info.st_mode)) {
+    ::rmdir(pattern.c_str());
+    errno = EPERM;
     return {};
   }
   return pattern;
@@ -101,30 +104,29 @@ std::vector<std::string> compileCommand(const CompileSettings& settings, const s
   return argv;
 }
 
-int Compiles::start(const std::string& uri, std::int64_t version, const std::string& cpp,
-                    const CompileSettings& settings) {
+CompileStart Compiles::start(const std::string& uri, std::int64_t version, const std::string& cpp,
+                             const CompileSettings& settings) {
   cancel(uri);
   std::string folder = privateFolder();
-  if (folder.empty()) return errno ? errno : EACCES;
+  if (folder.empty()) return {errno ? errno : EACCES, false};
   std::string path = folder + "/script.cpp";
   int pipeFds[2];
   int error = writeNew(path, cpp);
   if (error == 0 && ::pipe2(pipeFds, O_CLOEXEC) != 0) error = errno;
-  if (error != 0) {
-    removeFolder(folder);
-    return error;
-  }
   int pid = 0;
-  error = spawn(compileCommand(settings, path), pipeFds[1], pid);
-  ::close(pipeFds[1]);
+  bool spawning = error == 0;
+  if (spawning) {
+    error = spawn(compileCommand(settings, path), pipeFds[1], pid);
+    ::close(pipeFds[1]);
+    if (error != 0) ::close(pipeFds[0]);
+  }
   if (error != 0) {
-    ::close(pipeFds[0]);
     removeFolder(folder);
-    return error;
+    return {error, spawning};
   }
   ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
   jobs_.push_back({uri, version, pid, pipeFds[0], folder, {}});
-  return 0;
+  return {};
 }
 
 void Compiles::end(Job& job, bool kill) {

@@ -5,6 +5,7 @@
 // with its own input, so nothing here blocks and no thread is needed.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,16 @@ std::string compilerOf(const CompileSettings& settings);
 // The whole command line that compiles `cppPath` for syntax only.
 std::vector<std::string> compileCommand(const CompileSettings& settings, const std::string& cppPath);
 
+// How a compile's start went: `error` is 0 when it started, else the
+// errno of what failed; `spawning` tells whether that was starting the
+// compiler (ENOENT or EACCES then: there is no such compiler) rather than
+// making its folder or its file.
+struct CompileStart {
+  int error = 0;
+  bool spawning = false;
+  bool noCompiler() const { return spawning && (error == ENOENT || error == EACCES); }
+};
+
 struct CompileResult {
   std::string uri;
   std::int64_t version = 0;
@@ -39,9 +50,8 @@ class Compiles {
   ~Compiles() { cancelAll(); }
 
   // Starts compiling `cpp` for version `version` of `uri`, cancelling any
-  // compile of it still running. 0, or the errno of what failed (ENOENT
-  // when there is no such compiler).
-  int start(const std::string& uri, std::int64_t version, const std::string& cpp,
+  // compile of it still running.
+  CompileStart start(const std::string& uri, std::int64_t version, const std::string& cpp,
             const CompileSettings& settings);
 
   // Cancels the compile of `uri`, if one runs.

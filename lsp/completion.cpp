@@ -41,7 +41,7 @@ const std::vector<RuntimeFunction>& runtimeFunctions() {
   return functions;
 }
 
-Json completionItems(const Document& document, const trundlet::Outline& outline) {
+Json completionItems(const Document& document) {
   // A keyword that takes a value comes with the space that must follow it.
   static const std::array<std::pair<const char*, const char*>, 10> keywords = {{
       {"IF", "IF "}, {"ELSEIF", "ELSEIF "}, {"ELSE", "ELSE"}, {"ENDIF", "ENDIF"},
@@ -52,10 +52,9 @@ Json completionItems(const Document& document, const trundlet::Outline& outline)
   for (const RuntimeFunction& function : runtimeFunctions()) {
     items.push_back(item(function.label, kFunctionItem, function.head, function.label));
   }
-  for (const trundlet::Block& block : outline.blocks) {
+  for (const trundlet::Block& block : trundlet::outline(document.text()).blocks) {
     if (block.name.empty()) continue;
-    std::string header = trundlet::remove_char(std::string(document.scriptLine(block.header)), '\t');
-    items.push_back(item("F_" + block.name, kFunctionItem, header, "F_" + block.name));
+    items.push_back(item("F_" + block.name, kFunctionItem, document.scriptLineWithoutTabs(block.header), "F_" + block.name));
   }
   return items;
 }

@@ -16,6 +16,6 @@ struct RuntimeFunction {
 const std::vector<RuntimeFunction>& runtimeFunctions();
 
 // Every completion item for `document`.
-Json completionItems(const Document& document, const trundlet::Outline& outline);
+Json completionItems(const Document& document);
 
 }  // namespace trundlet_lsp

@@ -4,19 +4,11 @@
 #include <array>
 #include <utility>
 
+#include "protocol.h"
 #include "trundlet.h"
 
 namespace trundlet_lsp {
 namespace {
-
-// Built member by member: a nested initializer list copies each level
-// again, and a large document has tens of thousands of diagnostics.
-Json positionJson(const Position& position) {
-  Json json = Json::object();
-  json["line"] = position.line;
-  json["character"] = position.character;
-  return json;
-}
 
 // The C++ is not wanted here: its bytes go round one small window.
 class DiscardSink : public trundlet::Sink {
@@ -78,9 +70,7 @@ std::string keywordSlip(std::string_view line) {
 
 Json diagnostic(const Range& range, int severity, std::string_view source, std::string message) {
   Json json = Json::object();
-  Json& where = json["range"];
-  where["start"] = positionJson(range.start);
-  where["end"] = positionJson(range.end);
+  json["range"] = rangeJson(range);
   json["severity"] = severity;
   json["source"] = source;
   json["message"] = std::move(message);
@@ -119,57 +109,3 @@ Json translatorDiagnostics(const Document& document, Encoding encoding) {
 
 }  // namespace trundlet_lsp
 
-namespace trundlet_lsp {
-namespace {
-
-// Reads the decimal number at the front of `text`, removing it; 0 when none.
-std::size_t takeNumber(std::string_view& text) {
-  std::size_t number = 0, digits = 0;
-  while (digits < text.size() && digits < 12 && text[digits] >= '0' && text[digits] <= '9') {
-    number = number * 10 + static_cast<std::size_t>(text[digits++] - '0');
-  }
-  text.remove_prefix(digits);
-  return number;
-}
-
-// The severity of a compiler's word, or 0 for a line that is no message.
-int severityOf(std::string_view& text) {
-  static const std::array<std::pair<std::string_view, int>, 4> words = {
-      {{" fatal error: ", 1}, {" error: ", 1}, {" warning: ", 2}, {" note: ", 3}}};
-  for (const auto& [word, severity] : words) {
-    if (startsWith(text, word)) {
-      text.remove_prefix(word.size());
-      return severity;
-    }
-  }
-  return 0;
-}
-
-}  // namespace
-
-Json compilerDiagnostics(std::string_view output, std::string_view scriptName,
-                         const Document& document, Encoding encoding) {
-  Json out = Json::array();
-  std::size_t lines = std::max<std::size_t>(document.lines().scriptLines(), 1);
-  while (!output.empty()) {
-    std::size_t feed = output.find('\n');
-    std::string_view text = output.substr(0, feed);
-    output.remove_prefix(feed == std::string_view::npos ? output.size() : feed + 1);
-    if (!startsWith(text, scriptName) || text.substr(scriptName.size(), 1) != ":") continue;
-    text.remove_prefix(scriptName.size() + 1);
-    std::size_t line = takeNumber(text);
-    if (text.size() > 1 && text[0] == ':' && text[1] >= '0' && text[1] <= '9') {
-      text.remove_prefix(1);
-      takeNumber(text);  // the column is the C++ line's, not the script's
-    }
-    if (line == 0 || !startsWith(text, ":")) continue;
-    text.remove_prefix(1);
-    int severity = severityOf(text);
-    if (severity == 0) continue;
-    out.push_back(diagnostic(wholeLine(document, std::min(line, lines), encoding), severity,
-                             "c++", std::string(text)));
-  }
-  return out;
-}
-
-}  // namespace trundlet_lsp

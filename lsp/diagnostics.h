@@ -26,13 +26,3 @@ std::string whyInvalid(std::string_view line);
 
 }  // namespace trundlet_lsp
 
-namespace trundlet_lsp {
-
-// The compiler's messages in `output` about the lines of the script named
-// `scriptName`, as diagnostics on those lines (severity from the
-// compiler's word). Messages about the prelude are dropped: they follow
-// from a script line that has its own message.
-Json compilerDiagnostics(std::string_view output, std::string_view scriptName,
-                         const Document& document, Encoding encoding);
-
-}  // namespace trundlet_lsp

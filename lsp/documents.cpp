@@ -1,6 +1,7 @@
 #include "documents.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace trundlet_lsp {
 
@@ -24,6 +25,14 @@ std::string_view Document::scriptLine(std::size_t line) const {
   // The translator keeps the "\r" of a "\r\n" in the line.
   if (end < text_.size() && text_[end] == '\r') ++end;
   return std::string_view(text_).substr(start, end - start);
+}
+
+std::string Document::scriptLineWithoutTabs(std::size_t line) const {
+  std::string_view raw = scriptLine(line);
+  std::string text;
+  text.reserve(raw.size());
+  std::remove_copy(raw.begin(), raw.end(), std::back_inserter(text), '\t');
+  return text;
 }
 
 Range Document::rangeOf(std::size_t from, std::size_t to, Encoding encoding) const {

@@ -38,6 +38,8 @@ class Document {
   // Script line `line` (counted from 1) as the translator reads it: without
   // its "\n", with a "\r" before it.
   std::string_view scriptLine(std::size_t line) const;
+  // The same line with its tabs removed, as the translator classifies it.
+  std::string scriptLineWithoutTabs(std::size_t line) const;
 
   // The protocol's range of bytes [from, to).
   Range rangeOf(std::size_t from, std::size_t to, Encoding encoding) const;

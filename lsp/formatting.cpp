@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "indent.h"
+#include "protocol.h"
 
 namespace trundlet_lsp {
 namespace {
@@ -16,15 +17,8 @@ std::string_view nextLine(std::string_view text, std::size_t& at) {
 }
 
 Json edit(const Range& range, std::string_view text) {
-  auto position = [](const Position& p) {
-    Json json = Json::object();
-    json["line"] = p.line;
-    json["character"] = p.character;
-    return json;
-  };
   Json json = Json::object();
-  json["range"]["start"] = position(range.start);
-  json["range"]["end"] = position(range.end);
+  json["range"] = rangeJson(range);
   json["newText"] = std::string(text);
   return json;
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "navigation.h"
+#include "protocol.h"
 
 namespace trundlet_lsp {
 namespace {
@@ -82,21 +84,14 @@ std::string lineHover(std::string_view text, LineKind kind) {
   return cppBlock(cpp);
 }
 
-Json hover(const Document& document, const trundlet::Outline& outline, Position position,
-           Encoding encoding) {
-  if (position.line >= document.lines().protocolLines()) return nullptr;
-  std::size_t offset = document.lines().offsetOf(document.text(), position, encoding);
-  std::size_t line = document.lines().scriptLineOf(offset);
-  if (line == 0 || line > outline.kinds.size()) return nullptr;
-  std::string_view raw = document.scriptLine(line);
-  std::string text = trundlet::remove_char(std::string(raw), '\t');
-  LineKind kind = outline.kinds[line - 1];
-  std::size_t at = positionWithoutTabs(raw, offset - document.lines().scriptLineStart(line));
-  std::optional<std::size_t> escape = escapeAt(text, kind, at);
-  std::string value = escape && *escape + 1 < text.size() ? escapeHover(text[*escape + 1]) : lineHover(text, kind);
-  Range range = wholeLine(document, line, encoding);
+Json hover(const Document& document, Position position, Encoding encoding) {
+  std::optional<LineAt> spot = lineAt(document, trundlet::outline(document.text()), position, encoding);
+  if (!spot) return nullptr;
+  std::optional<std::size_t> escape = escapeAt(spot->text, spot->kind, spot->at);
+  bool onEscape = escape && *escape + 1 < spot->text.size();
+  std::string value = onEscape ? escapeHover(spot->text[*escape + 1]) : lineHover(spot->text, spot->kind);
   return {{"contents", {{"kind", "markdown"}, {"value", value}}},
-          {"range", diagnostic(range, 0, "", "")["range"]}};
+          {"range", rangeJson(wholeLine(document, spot->line, encoding))}};
 }
 
 }  // namespace trundlet_lsp

@@ -9,8 +9,7 @@ namespace trundlet_lsp {
 
 // The hover for `position`: markdown with the line's C++ in a cpp block, or
 // null past the end of the script.
-Json hover(const Document& document, const trundlet::Outline& outline, Position position,
-           Encoding encoding);
+Json hover(const Document& document, Position position, Encoding encoding);
 
 // The markdown for script line `text` (tabs removed) of kind `kind`.
 std::string lineHover(std::string_view text, trundlet::LineKind kind);

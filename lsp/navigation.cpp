@@ -1,5 +1,8 @@
 #include "navigation.h"
 
+#include "diagnostics.h"
+#include "protocol.h"
+
 namespace trundlet_lsp {
 namespace {
 
@@ -29,12 +32,16 @@ std::optional<CallSite> callInValue(std::string_view line) {
   return std::nullopt;
 }
 
-Json location(const std::string& uri, const Range& range) {
-  auto position = [](const Position& p) { return Json{{"line", p.line}, {"character", p.character}}; };
-  return {{"uri", uri}, {"range", {{"start", position(range.start)}, {"end", position(range.end)}}}};
+// The bytes of script line `line` from its position `from` to `to` (both
+// counted without tabs), as a range.
+Range lineSpan(const Document& document, std::size_t line, std::size_t from, std::size_t to,
+               Encoding encoding) {
+  std::string_view text = document.scriptLine(line);
+  std::size_t start = document.lines().scriptLineStart(line);
+  std::size_t end = to > from ? offsetWithTabs(text, to - 1) + 1 : offsetWithTabs(text, from);
+  return document.rangeOf(start + offsetWithTabs(text, from), start + std::min(end, text.size()),
+                          encoding);
 }
-
-Json rangeJson(const Range& range) { return location("", range)["range"]; }
 
 // The range of NAME in the header line of `block`.
 Range nameRange(const Document& document, const trundlet::Block& block, Encoding encoding) {
@@ -50,6 +57,21 @@ Json symbol(std::string name, std::string detail, const Range& range, const Rang
           {"selectionRange", rangeJson(selection)}};
 }
 
+// The name of the function called or defined at `position`; none when the
+// position is on no call or header.
+std::optional<std::string> functionAt(const Document& document, const trundlet::Outline& outline,
+                                      Position position, Encoding encoding) {
+  std::optional<LineAt> spot = lineAt(document, outline, position, encoding);
+  if (!spot) return std::nullopt;
+  for (const trundlet::Block& block : outline.blocks) {
+    bool onName = spot->at >= block.namePosition && spot->at <= block.namePosition + block.name.size();
+    if (block.header == spot->line) return onName ? std::optional<std::string>(block.name) : std::nullopt;
+  }
+  std::optional<CallSite> call = callIn(spot->text, spot->kind);
+  if (!call || spot->at < call->position || spot->at > call->position + 2 + call->name.size()) return std::nullopt;
+  return std::string(call->name);
+}
+
 }  // namespace
 
 std::optional<CallSite> callIn(std::string_view line, trundlet::LineKind kind) {
@@ -58,69 +80,55 @@ std::optional<CallSite> callIn(std::string_view line, trundlet::LineKind kind) {
   return std::nullopt;
 }
 
-Range lineSpan(const Document& document, std::size_t line, std::size_t from, std::size_t to,
-               Encoding encoding) {
-  std::string_view text = document.scriptLine(line);
-  std::size_t start = document.lines().scriptLineStart(line);
-  std::size_t end = to > from ? offsetWithTabs(text, to - 1) + 1 : offsetWithTabs(text, from);
-  return document.rangeOf(start + offsetWithTabs(text, from), start + std::min(end, text.size()),
-                          encoding);
-}
-
-std::optional<std::string> functionAt(const Document& document, const trundlet::Outline& outline,
-                                      Position position, Encoding encoding) {
-  if (position.line >= document.lines().protocolLines()) return {};
+std::optional<LineAt> lineAt(const Document& document, const trundlet::Outline& outline, Position position,
+                             Encoding encoding) {
+  if (position.line >= document.lines().protocolLines()) return std::nullopt;
   std::size_t offset = document.lines().offsetOf(document.text(), position, encoding);
   std::size_t line = document.lines().scriptLineOf(offset);
   if (line == 0 || line > outline.kinds.size()) return std::nullopt;
-  std::string_view raw = document.scriptLine(line);
-  std::size_t at = positionWithoutTabs(raw, offset - document.lines().scriptLineStart(line));
-  std::string text = trundlet::remove_char(std::string(raw), '\t');
-  for (const trundlet::Block& block : outline.blocks) {
-    bool onName = at >= block.namePosition && at <= block.namePosition + block.name.size();
-    if (block.header == line) return onName ? std::optional<std::string>(block.name) : std::nullopt;
-  }
-  std::optional<CallSite> call = callIn(text, outline.kinds[line - 1]);
-  if (!call || at < call->position || at > call->position + 2 + call->name.size()) return std::nullopt;
-  return std::string(call->name);
+  std::size_t at = positionWithoutTabs(document.scriptLine(line), offset - document.lines().scriptLineStart(line));
+  return LineAt{line, document.scriptLineWithoutTabs(line), at, outline.kinds[line - 1]};
 }
 
-Json definition(const std::string& uri, const Document& document,
-                const trundlet::Outline& outline, const std::string& name, Encoding encoding) {
+Json definition(const std::string& uri, const Document& document, Position position, Encoding encoding) {
+  trundlet::Outline outline = trundlet::outline(document.text());
+  std::optional<std::string> name = functionAt(document, outline, position, encoding);
   for (const trundlet::Block& block : outline.blocks) {
-    if (block.name == name) return location(uri, nameRange(document, block, encoding));
+    if (name && block.name == *name) return location(uri, nameRange(document, block, encoding));
   }
   return nullptr;
 }
 
-Json references(const std::string& uri, const Document& document,
-                const trundlet::Outline& outline, const std::string& name, bool withDeclaration,
+Json references(const std::string& uri, const Document& document, Position position, bool withDeclaration,
                 Encoding encoding) {
+  trundlet::Outline outline = trundlet::outline(document.text());
+  std::optional<std::string> name = functionAt(document, outline, position, encoding);
   Json found = Json::array();
+  if (!name) return found;
   for (const trundlet::Block& block : outline.blocks) {
-    if (withDeclaration && block.name == name) found.push_back(location(uri, nameRange(document, block, encoding)));
+    if (withDeclaration && block.name == *name) found.push_back(location(uri, nameRange(document, block, encoding)));
   }
   for (std::size_t line = 1; line <= outline.kinds.size(); ++line) {
     trundlet::LineKind kind = outline.kinds[line - 1];
     if (kind != trundlet::LineKind::call && kind != trundlet::LineKind::assignment) continue;
-    std::string text = trundlet::remove_char(std::string(document.scriptLine(line)), '\t');
+    std::string text = document.scriptLineWithoutTabs(line);  // the call's name is a view into it
     std::optional<CallSite> call = callIn(text, kind);
-    if (!call || call->name != name) continue;
-    found.push_back(location(uri, lineSpan(document, line, call->position,
-                                           call->position + 2 + name.size(), encoding)));
+    if (!call || call->name != *name) continue;
+    Range span = lineSpan(document, line, call->position, call->position + 2 + name->size(), encoding);
+    found.push_back(location(uri, span));
   }
   return found;
 }
 
-Json documentSymbols(const Document& document, const trundlet::Outline& outline, Encoding encoding) {
+Json documentSymbols(const Document& document, Encoding encoding) {
+  trundlet::Outline outline = trundlet::outline(document.text());
   Json symbols = Json::array();
   std::size_t last = outline.kinds.size();
   for (const trundlet::Block& block : outline.blocks) {
     std::size_t end = block.enddef ? block.enddef : last;
-    Range range = {wholeLine(document, block.header, encoding).start,
-                   wholeLine(document, end, encoding).end};
-    symbols.push_back(symbol(block.name, trundlet::remove_char(std::string(document.scriptLine(block.header)), '\t'),
-                             range, nameRange(document, block, encoding)));
+    Range range = {wholeLine(document, block.header, encoding).start, wholeLine(document, end, encoding).end};
+    symbols.push_back(symbol(block.name, document.scriptLineWithoutTabs(block.header), range,
+                             nameRange(document, block, encoding)));
   }
   if (outline.entry != 0) {
     Range entry = wholeLine(document, outline.entry, encoding);

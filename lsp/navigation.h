@@ -5,14 +5,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "diagnostics.h"
 #include "documents.h"
 #include "rpc.h"
 #include "trundlet.h"
 
 namespace trundlet_lsp {
+
+// The script line at a protocol position, as the translator reads it.
+struct LineAt {
+  std::size_t line;         // counted from 1
+  std::string text;         // the line without its tabs
+  std::size_t at;           // where the position falls in `text`
+  trundlet::LineKind kind;
+};
+
+// The line at `position`; none past the end of the script.
+std::optional<LineAt> lineAt(const Document& document, const trundlet::Outline& outline, Position position,
+                             Encoding encoding);
 
 // A call in a line, counted in the line without its tabs: where its "F_"
 // starts and the function's name after it.
@@ -25,26 +35,16 @@ struct CallSite {
 // `line` (tabs removed) of kind `kind`; none for other kinds.
 std::optional<CallSite> callIn(std::string_view line, trundlet::LineKind kind);
 
-// The bytes of script line `line` from its position `from` to `to` (both
-// counted without tabs), as a range.
-Range lineSpan(const Document& document, std::size_t line, std::size_t from, std::size_t to,
-               Encoding encoding);
+// The location of the header line's name of the function called or
+// defined at `position`, or null.
+Json definition(const std::string& uri, const Document& document, Position position, Encoding encoding);
 
-// The name of the function called or defined at `position`, and the line
-// it is on; none when the position is on no call or header.
-std::optional<std::string> functionAt(const Document& document, const trundlet::Outline& outline,
-                                      Position position, Encoding encoding);
-
-// The location of the header line of NAME's definition block, or null.
-Json definition(const std::string& uri, const Document& document,
-                const trundlet::Outline& outline, const std::string& name, Encoding encoding);
-
-// Every call of NAME, and its header's name when `withDeclaration`.
-Json references(const std::string& uri, const Document& document,
-                const trundlet::Outline& outline, const std::string& name, bool withDeclaration,
+// Every call of the function called or defined at `position`, and its
+// header's name when `withDeclaration`; empty when the position is on none.
+Json references(const std::string& uri, const Document& document, Position position, bool withDeclaration,
                 Encoding encoding);
 
 // One symbol per definition block and one for the main section.
-Json documentSymbols(const Document& document, const trundlet::Outline& outline, Encoding encoding);
+Json documentSymbols(const Document& document, Encoding encoding);
 
 }  // namespace trundlet_lsp

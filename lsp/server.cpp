@@ -7,11 +7,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "compiler_messages.h"
 #include "completion.h"
 #include "diagnostics.h"
 #include "formatting.h"
 #include "hover.h"
 #include "navigation.h"
+#include "protocol.h"
+#include "settings.h"
 #include "trundlet.h"
 
 namespace trundlet_lsp {
@@ -19,43 +22,7 @@ namespace {
 
 constexpr int kWarningMessage = 2;
 
-Position positionFrom(const Json& json) {
-  return {json.at("line").get<std::size_t>(), json.at("character").get<std::size_t>()};
-}
-
-Change changeFrom(const Json& json) {
-  Change change{std::nullopt, json.at("text").get<std::string>()};
-  if (auto range = json.find("range"); range != json.end() && range->is_object()) {
-    change.range = Range{positionFrom(range->at("start")), positionFrom(range->at("end"))};
-  }
-  return change;
-}
-
-// The client offers UTF-8 among its position encodings.
-bool offersUtf8(const Json& params) {
-  const Json* encodings = &params;
-  for (const char* key : {"capabilities", "general", "positionEncodings"}) {
-    if (!encodings->is_object() || !encodings->contains(key)) return false;
-    encodings = &(*encodings)[key];
-  }
-  if (!encodings->is_array()) return false;
-  for (const Json& encoding : *encodings) {
-    if (encoding == "utf-8") return true;
-  }
-  return false;
-}
-
-Json capabilities(Encoding encoding) {
-  return {{"positionEncoding", encoding == Encoding::utf8 ? "utf-8" : "utf-16"},
-          {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
-          {"hoverProvider", true},
-          {"definitionProvider", true},
-          {"referencesProvider", true},
-          {"documentSymbolProvider", true},
-          {"completionProvider", {{"triggerCharacters", {"_"}}}},
-          {"documentFormattingProvider", true},
-          {"documentRangeFormattingProvider", true}};
-}
+std::string uriOf(const Json& params) { return params.at("textDocument").at("uri").get<std::string>(); }
 
 }  // namespace
 
@@ -82,70 +49,40 @@ void Server::registerDocuments() {
 
 void Server::registerQueries() {
   dispatcher_.onRequest("textDocument/hover", [this](const Json& p) {
-    Document& document = documentOf(p);
-    return hover(document, trundlet::outline(document.text()), positionFrom(p.at("position")), encoding_);
+    return hover(documentOf(p), positionFrom(p.at("position")), encoding_);
   });
-  dispatcher_.onRequest("textDocument/definition", [this](const Json& p) -> Json {
-    Document& document = documentOf(p);
-    trundlet::Outline outline = trundlet::outline(document.text());
-    auto name = functionAt(document, outline, positionFrom(p.at("position")), encoding_);
-    if (!name) return nullptr;
-    return definition(p["textDocument"]["uri"], document, outline, *name, encoding_);
+  dispatcher_.onRequest("textDocument/definition", [this](const Json& p) {
+    return definition(uriOf(p), documentOf(p), positionFrom(p.at("position")), encoding_);
   });
-  dispatcher_.onRequest("textDocument/references", [this](const Json& p) -> Json {
-    Document& document = documentOf(p);
-    trundlet::Outline outline = trundlet::outline(document.text());
-    auto name = functionAt(document, outline, positionFrom(p.at("position")), encoding_);
-    if (!name) return Json::array();
+  dispatcher_.onRequest("textDocument/references", [this](const Json& p) {
     bool declaration = p.value("/context/includeDeclaration"_json_pointer, false);
-    return references(p["textDocument"]["uri"], document, outline, *name, declaration, encoding_);
+    return references(uriOf(p), documentOf(p), positionFrom(p.at("position")), declaration, encoding_);
   });
-  dispatcher_.onRequest("textDocument/documentSymbol", [this](const Json& p) {
-    Document& document = documentOf(p);
-    return documentSymbols(document, trundlet::outline(document.text()), encoding_);
-  });
-  dispatcher_.onRequest("textDocument/completion", [this](const Json& p) {
-    Document& document = documentOf(p);
-    return completionItems(document, trundlet::outline(document.text()));
-  });
+  dispatcher_.onRequest("textDocument/documentSymbol",
+                        [this](const Json& p) { return documentSymbols(documentOf(p), encoding_); });
+  dispatcher_.onRequest("textDocument/completion", [this](const Json& p) { return completionItems(documentOf(p)); });
   // The client's formatting options are not read: always tabs.
   dispatcher_.onRequest("textDocument/formatting",
                         [this](const Json& p) { return formatDocument(documentOf(p), encoding_); });
   dispatcher_.onRequest("textDocument/rangeFormatting", [this](const Json& p) {
-    const Json& range = p.at("range");
-    return formatRange(documentOf(p), {positionFrom(range.at("start")), positionFrom(range.at("end"))}, encoding_);
+    return formatRange(documentOf(p), rangeFrom(p.at("range")), encoding_);
   });
 }
 
 Json Server::initialize(const Json& params) {
-  encoding_ = offersUtf8(params) ? Encoding::utf8 : Encoding::utf16;
+  encoding_ = encodingOffered(params);
   if (params.contains("initializationOptions")) readSettings(params["initializationOptions"]);
   return {{"capabilities", capabilities(encoding_)},
           {"serverInfo", {{"name", "trundlet-lsp"}, {"version", TRUNDLET_VERSION}}}};
 }
 
-// Reads the settings the client sends, at the top or under "trundlet"; a
-// setting left out keeps its value.
 void Server::readSettings(const Json& given) {
-  const Json& settings = given.is_object() && given.contains("trundlet") ? given["trundlet"] : given;
-  if (!settings.is_object()) return;
-  if (auto compiler = settings.find("compiler"); compiler != settings.end() && compiler->is_string()) {
-    settings_.compiler = *compiler;
-    toldNoCompiler_ = false;
-  }
-  if (auto flags = settings.find("flags"); flags != settings.end() && flags->is_array()) {
-    settings_.flags.clear();
-    for (const Json& flag : *flags) {
-      if (flag.is_string()) settings_.flags.push_back(flag);
-    }
-  }
-  if (auto onSave = settings.find("compileOnSave"); onSave != settings.end() && onSave->is_boolean()) {
-    settings_.onSave = *onSave;
-  }
+  // Another compiler may be there: a missing one is told again.
+  if (trundlet_lsp::readSettings(given, settings_)) toldNoCompiler_ = false;
 }
 
 Document& Server::documentOf(const Json& params) {
-  std::string uri = params.at("textDocument").at("uri").get<std::string>();
+  std::string uri = uriOf(params);
   Document* document = documents_.find(uri);
   if (!document) throw RpcError{error_code::invalidParams, "no open document " + uri};
   return *document;
@@ -163,7 +100,7 @@ void Server::didOpen(Json& params) {
 }
 
 void Server::didChange(const Json& params) {
-  std::string uri = params.at("textDocument").at("uri").get<std::string>();
+  std::string uri = uriOf(params);
   Document* document = documents_.find(uri);
   if (!document) return;
   for (const Json& change : params.at("contentChanges")) document->apply(changeFrom(change), encoding_);
@@ -176,11 +113,11 @@ void Server::didChange(const Json& params) {
 }
 
 void Server::didSave(const Json& params) {
-  compile(params.at("textDocument").at("uri").get<std::string>());
+  compile(uriOf(params));
 }
 
 void Server::didClose(const Json& params) {
-  std::string uri = params.at("textDocument").at("uri").get<std::string>();
+  std::string uri = uriOf(params);
   compiles_.cancel(uri);
   documents_.close(uri);
   translatorFound_.erase(uri);
@@ -213,16 +150,22 @@ void Server::compile(const std::string& uri) {
   trundlet::Options options;
   options.lineDirectives = true;
   trundlet::Translation translation = trundlet::translateBytes(document->text(), options, kScriptName);
-  int error = compiles_.start(uri, document->version(), translation.cpp, settings_);
-  if (error == ENOENT || error == EACCES) {
-    if (toldNoCompiler_) return;
-    toldNoCompiler_ = true;
-    std::string message = "trundlet-lsp: no C++ compiler \"" + compilerOf(settings_) +
-                          "\": the compiler's errors are not shown, the translator's are";
-    send(notificationMessage("window/showMessage", {{"type", kWarningMessage}, {"message", message}}));
-  } else if (error != 0) {
-    log_ << "trundlet-lsp: cannot compile " << uri << ": " << std::strerror(error) << '\n';
+  CompileStart started = compiles_.start(uri, document->version(), translation.cpp, settings_);
+  if (started.noCompiler()) {
+    tellNoCompiler();
+  } else if (started.error != 0) {
+    const char* step = started.spawning ? "cannot start the compiler" : "cannot write the C++ to a private folder";
+    log_ << "trundlet-lsp: " << uri << ": " << step << ": " << std::strerror(started.error) << '\n';
   }
+}
+
+// Says once, until the compiler setting changes, that there is no compiler.
+void Server::tellNoCompiler() {
+  if (toldNoCompiler_) return;
+  toldNoCompiler_ = true;
+  std::string message = "trundlet-lsp: no C++ compiler \"" + compilerOf(settings_) +
+                        "\": the compiler's errors are not shown, the translator's are";
+  send(notificationMessage("window/showMessage", {{"type", kWarningMessage}, {"message", message}}));
 }
 
 void Server::compiled(CompileResult& result) {

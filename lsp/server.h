@@ -27,7 +27,7 @@ class Server {
   void registerDocuments();
   void registerQueries();
   Json initialize(const Json& params);
-  void readSettings(const Json& settings);
+  void readSettings(const Json& given);
 
   void didOpen(Json& params);
   void didChange(const Json& params);
@@ -38,6 +38,7 @@ class Server {
   Document& documentOf(const Json& params);
   void publish(const std::string& uri);
   void compile(const std::string& uri);
+  void tellNoCompiler();
   void compiled(CompileResult& result);
 
   bool readInput();

@@ -4,6 +4,9 @@
 // the client library is missing: that costs one message, never a loop of
 // restarts.
 'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
 const vscode = require('vscode');
 
 let client;
@@ -25,6 +28,33 @@ function warn(message) {
   vscode.window.showWarningMessage(message);
 }
 
+function runnable(file) {
+  try {
+    fs.accessSync(file, fs.constants.X_OK);
+    return fs.statSync(file).isFile();
+  } catch (error) {
+    return false;
+  }
+}
+
+// The program that `command` names, when it can be run: the path itself
+// (a leading "~/" is the home folder), or the first of that name on PATH;
+// null otherwise. Looked up before the client starts, because a client
+// that fails to start shows messages of its own.
+function findServer(command, env = process.env) {
+  if (command.startsWith('~/')) command = path.join(os.homedir(), command.slice(2));
+  if (command.includes('/') || command.includes(path.sep)) return runnable(command) ? command : null;
+  const suffixes = process.platform === 'win32' ? ['', ...(env.PATHEXT || '.EXE;.CMD').split(';')] : [''];
+  for (const folder of (env.PATH || '').split(path.delimiter)) {
+    if (!folder) continue;  // an empty entry would mean the editor's working folder
+    for (const suffix of suffixes) {
+      const file = path.join(folder, command + suffix);
+      if (runnable(file)) return file;
+    }
+  }
+  return null;
+}
+
 function loadClientLibrary() {
   try {
     return require('vscode-languageclient/node');
@@ -43,7 +73,13 @@ async function activate(context) {
   const { LanguageClient, TransportKind, ErrorAction, CloseAction, RevealOutputChannelOn } = library;
   const config = vscode.workspace.getConfiguration('trundlet');
   const command = config.get('server.path', 'trundlet-lsp') || 'trundlet-lsp';
-  const serverOptions = { command, args: [], transport: TransportKind.stdio };
+  const server = findServer(command);
+  if (server === null) {
+    warn(`trundlet: the language server "${command}" is not found; install trundlet-lsp or set ` +
+         'trundlet.server.path, then reload the window. Highlighting works without it.');
+    return;
+  }
+  const serverOptions = { command: server, args: [], transport: TransportKind.stdio };
   const clientOptions = {
     documentSelector: [
       { scheme: 'file', language: 'trundlet' },
@@ -65,7 +101,7 @@ async function activate(context) {
     await client.start();
   } catch (error) {
     client = undefined;
-    warn(`trundlet: cannot start the language server "${command}" (${error.message}); ` +
+    warn(`trundlet: cannot start the language server "${server}" (${error.message}); ` +
          'set trundlet.server.path. Highlighting still works.');
   }
 }
@@ -76,4 +112,4 @@ function deactivate() {
   return running ? running.stop() : undefined;
 }
 
-module.exports = { activate, deactivate };
+module.exports = { activate, deactivate, findServer };

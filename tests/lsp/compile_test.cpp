@@ -64,11 +64,13 @@ TEST(CompileOnSave, TheCompilersMessagesLandOnTheScriptLines) {
               "ENTRY\n"                   // 3
               "F_PRINT missing\n"         // 4
               "[int]F_TWICE 1 2 -> x\n"   // 5
-              "[int]7 -> unused\n");      // 6
+              "[int]7 -> unused\n"        // 6
+              "F_PRINT pair<int,int>()\n");  // 7: no << for it in the prelude
   std::vector<std::string> marks = compilerMarks(compiled(client, uri));
   EXPECT_TRUE(contains(marks, "4 1 ")) << "an error on line 4";
   EXPECT_TRUE(contains(marks, "5 1 ")) << "too many arguments, on line 5";
   EXPECT_TRUE(contains(marks, "6 2 ")) << "-Wall's unused variable, a warning on line 6";
+  EXPECT_TRUE(contains(marks, "7 1 in the prelude: ")) << "the prelude's error, on the line that caused it";
   for (const std::string& mark : marks) EXPECT_GE(mark[0], '0') << mark;
   EXPECT_FALSE(contains(marks, "0 1 ")) << "nothing is wrong with the function";
   // A change makes the compiler's messages stale: only the translator's stay.
@@ -82,17 +84,31 @@ TEST(CompileOnSave, TheCompilersMessagesLandOnTheScriptLines) {
 }
 
 TEST(CompileOnSave, NoCompilerIsToldOnceAndTheTranslatorStillWorks) {
-  Client client(kServer);
-  client.initialize(Json::object(), {{"compiler", "/no/such/compiler"}});
-  for (const char* name : {"one.trd", "two.trd"}) {
-    client.open(uriOf(name), "ENTRY\nbad\n");
-    EXPECT_EQ(client.diagnostics(uriOf(name))["diagnostics"].size(), 1u);
-    save(client, uriOf(name));
+  struct Case {
+    const char* what;
+    std::string compiler, temporary;
+    int told;  // window/showMessage notifications
+  };
+  const Case cases[] = {
+      {"no such compiler: told once for two documents", "/no/such/compiler", "", 1},
+      {"no temporary folder: no compile, but the compiler is there", CXX_COMPILER, "/no/such/folder", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> environment;
+    if (!c.temporary.empty()) environment["TMPDIR"] = c.temporary;
+    Client client(kServer, environment);
+    client.initialize(Json::object(), {{"compiler", c.compiler}});
+    for (const char* name : {"one.trd", "two.trd"}) {
+      client.open(uriOf(name), "ENTRY\nbad\n");
+      EXPECT_EQ(client.diagnostics(uriOf(name))["diagnostics"].size(), 1u);
+      save(client, uriOf(name));
+    }
+    EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
+    int told = 0;
+    for (const Json& message : client.pending()) told += message.value("method", "") == "window/showMessage";
+    EXPECT_EQ(told, c.told);
   }
-  EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
-  int told = 0;
-  for (const Json& message : client.pending()) told += message.value("method", "") == "window/showMessage";
-  EXPECT_EQ(told, 1);
 }
 
 // A compiler that logs each run into $RUNS: its pid and its folder's mode.

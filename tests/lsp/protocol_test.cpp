@@ -103,6 +103,23 @@ TEST(Robustness, BadMessagesAreAnsweredOrSkippedAndTheServerGoesOn) {
   }
 }
 
+// A length longer than its body takes the start of the next message with
+// it: that message is lost in one parse error, and the header after it is
+// found again, so the server neither hangs nor stops.
+TEST(Robustness, AContentLengthTooLongCostsOnlyTheMessageItSpans) {
+  Client client(kServer);
+  client.initialize();
+  client.sendRaw("Content-Length: 60\r\n\r\n{}");
+  client.send({{"jsonrpc", "2.0"}, {"id", 1000}, {"method", "textDocument/completion"},
+               {"params", textPosition(uriOf("lost.trd"), 0, 0)}});
+  Json answer = client.request("shutdown", nullptr);
+  EXPECT_TRUE(answer.contains("result")) << "the server did not find the next header";
+  ASSERT_EQ(client.pending().size(), 1u);
+  EXPECT_EQ(errorCode(client.pending().front()), -32700);
+  client.notify("exit", nullptr);
+  EXPECT_EQ(client.wait(), 0);
+}
+
 TEST(Robustness, HostileDocumentsNeverStopTheServer) {
   struct Case {
     const char* what;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler_messages.h"
 #include "diagnostics.h"
 #include "documents.h"
 #include "framing.h"
@@ -88,28 +89,63 @@ TEST(MessageReader, GarbageWithoutAHeaderEndIsDroppedNotHeld) {
   EXPECT_EQ(body, "7");
 }
 
-TEST(CompilerMessages, OnlyTheScriptsLinesCountWithTheCompilersSeverity) {
-  Document document("ENTRY\nF_A\nF_B\n", 1);
-  const std::string output =
-      "script.trd: In function 'int main()':\n"
-      "script.trd:2:1: error: 'A' was not declared in this scope\n"
-      "/tmp/x/script.cpp:30:5: error: in the prelude\n"
-      "script.trd:3: warning: without a column\n"
-      "script.trd:3:2: note: a note\n"
-      "script.trd:99:1: fatal error: past the end\n"
-      "other.trd:2:1: error: another file\n"
-      "script.trd:x:1: error: no number\n";
-  Json found = compilerDiagnostics(output, "script.trd", document, Encoding::utf16);
+// Each diagnostic as "line-end severity message".
+std::vector<std::string> marksOf(const Json& found) {
   std::vector<std::string> marks;
   for (const Json& d : found) {
     marks.push_back(std::to_string(d["range"]["start"]["line"].get<int>()) + "-" +
                     std::to_string(d["range"]["end"]["character"].get<int>()) + " " +
                     std::to_string(d["severity"].get<int>()) + " " + d["message"].get<std::string>());
   }
-  const std::vector<std::string> expected = {
-      "1-3 1 'A' was not declared in this scope", "2-3 2 without a column", "2-3 3 a note",
-      "2-3 1 past the end"};
-  EXPECT_EQ(marks, expected);
+  return marks;
+}
+
+// Only the script's lines count, with the compiler's severity; an error in
+// the prelude lands on the script line that the compiler names as its cause.
+TEST(CompilerMessages, LandOnTheScriptLinesThatCausedThem) {
+  Document document("ENTRY\nF_A\nF_B\n", 1);
+  struct Case {
+    const char* what;
+    std::string output;
+    std::vector<std::string> marks;
+  };
+  const Case cases[] = {
+      {"the script's lines, and what is not one",
+       "script.trd: In function 'int main()':\n"
+       "script.trd:2:1: error: 'A' was not declared in this scope\n"
+       "/tmp/x/script.cpp:30:5: error: in the prelude\n"
+       "script.trd:3: warning: without a column\n"
+       "script.trd:3:2: note: a note\n"
+       "script.trd:99:1: fatal error: past the end\n"
+       "other.trd:2:1: error: another file\n"
+       "script.trd:x:1: error: no number\n",
+       {"1-3 1 'A' was not declared in this scope", "2-3 2 without a column", "2-3 3 a note",
+        "2-3 1 past the end"}},
+      {"GCC names the cause before the prelude's error",
+       "/tmp/trundlet-lsp-a:b/script.cpp: In instantiation of 'void PRINT(UNSPEC) [with UNSPEC = X]':\n"
+       "script.trd:3:6:   required from here\n"
+       "/tmp/trundlet-lsp-a:b/script.cpp:21:5: error: no match for 'operator<<'\n"
+       "In file included from /usr/include/c++/12/iostream:39,\n"
+       "/usr/include/c++/12/ostream:108:7: note: candidate: 'operator<<'\n",
+       {"2-3 1 in the prelude: no match for 'operator<<'"}},
+      {"Clang names it in a note after the error",
+       "/tmp/x/script.cpp:21:5: error: invalid operands to binary expression\n"
+       "script.trd:2:1: note: in instantiation of 'PRINT<X>' requested here\n"
+       "/usr/include/c++/12/ostream:517:5: note: candidate function template not viable\n",
+       {"1-3 1 in the prelude: invalid operands to binary expression",
+        "1-3 3 in instantiation of 'PRINT<X>' requested here"}},
+      {"a warning in the prelude that names no cause of its own is dropped",
+       "script.trd:2:1: error: first\n"
+       "script.trd:2:1: note: see here\n"
+       "/tmp/x/script.cpp:50:8: warning: use of old-style cast\n"
+       "script.trd:3:6:   required from here\n"
+       "script.trd:3:1: error: second\n",
+       {"1-3 1 first", "1-3 3 see here", "2-3 1 second"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(marksOf(compilerDiagnostics(c.output, "script.trd", document, Encoding::utf16)), c.marks);
+  }
 }
 
 }  // namespace

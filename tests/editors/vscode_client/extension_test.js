@@ -7,11 +7,20 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const Module = require('node:module');
+const os = require('node:os');
 const path = require('node:path');
 
 const folder = process.argv[2];
 const manifest = JSON.parse(fs.readFileSync(path.join(folder, 'package.json'), 'utf8'));
 const settingsDeclared = Object.keys(manifest.contributes.configuration.properties);
+
+// A folder on PATH with a stand-in server in it: only its being there and
+// runnable counts, the stand-in client library never starts it.
+const bin = fs.mkdtempSync(path.join(os.tmpdir(), 'trundlet-vscode-test-'));
+const server = path.join(bin, 'trundlet-lsp');
+fs.writeFileSync(server, '#!/bin/sh\n', { mode: 0o755 });
+fs.writeFileSync(path.join(bin, 'not-runnable'), '', { mode: 0o644 });
+process.env.PATH = `${bin}${path.delimiter}${process.env.PATH || ''}`;
 
 // The world the extension sees in one run: settings, messages shown, clients made.
 function world({ settings = {}, startFails = null, libraryMissing = false } = {}) {
@@ -77,7 +86,7 @@ const cases = [
     assert.equal(seen.clients.length, 1);
     const [client] = seen.clients;
     assert.equal(client.id, 'trundlet');
-    assert.deepEqual(client.serverOptions, { command: 'trundlet-lsp', args: [], transport: 'stdio-kind' });
+    assert.deepEqual(client.serverOptions, { command: server, args: [], transport: 'stdio-kind' });
     assert.ok(client.clientOptions.documentSelector.some((s) => s.language === 'trundlet' && s.scheme === 'file'));
     assert.deepEqual(client.clientOptions.initializationOptions, { compiler: '', flags: [], compileOnSave: true });
     assert.equal(client.clientOptions.synchronize.configurationSection, 'trundlet');
@@ -87,18 +96,29 @@ const cases = [
     assert.ok(client.stopped, 'deactivate stops the client');
   }],
   ['the settings: the server path and what the server compiles with', async () => {
-    const settings = { 'server.path': '/opt/bin/trundlet-lsp', compiler: 'clang++', flags: ['-Wall'], compileOnSave: false };
+    const settings = { 'server.path': server, compiler: 'clang++', flags: ['-Wall'], compileOnSave: false };
     const { seen, modules } = world({ settings });
     await activate(modules);
     const [client] = seen.clients;
-    assert.equal(client.serverOptions.command, '/opt/bin/trundlet-lsp');
+    assert.equal(client.serverOptions.command, server);
     assert.deepEqual(client.clientOptions.initializationOptions, { compiler: 'clang++', flags: ['-Wall'], compileOnSave: false });
   }],
-  ['a missing server: one warning, and a client that never restarts', async () => {
+  ['a missing server: one warning and no client, whatever names it', async () => {
+    for (const missing of ['no-such-trundlet-lsp', path.join(bin, 'nothing'), path.join(bin, 'not-runnable'), bin]) {
+      const { seen, modules } = world({ settings: { 'server.path': missing } });
+      const { extension } = await activate(modules);
+      assert.equal(seen.clients.length, 0, missing);
+      assert.equal(seen.warnings.length, 1, missing);
+      assert.match(seen.warnings[0], /trundlet\.server\.path/);
+      assert.equal(extension.findServer(missing), null, missing);
+    }
+  }],
+  ['a server that cannot start: one warning, and a client that never restarts', async () => {
     const { seen, modules } = world({ startFails: Object.assign(new Error('spawn trundlet-lsp ENOENT'), { code: 'ENOENT' }) });
     await activate(modules);
     assert.equal(seen.warnings.length, 1);
     assert.match(seen.warnings[0], /trundlet-lsp.*ENOENT/);
+    assert.equal(seen.clients.length, 1);
     const handler = seen.clients[0].clientOptions.errorHandler;
     assert.deepEqual(handler.closed(), { action: 1 }, 'closed: DoNotRestart');
     assert.deepEqual(handler.error(new Error('x'), undefined, 1), { action: 2 }, 'error: Shutdown');
@@ -124,6 +144,7 @@ const cases = [
     }
   }
   assert.ok(manifest.files.includes(manifest.main.replace(/^\.\//, '')), 'package.json "files" lacks the main file');
+  fs.rmSync(bin, { recursive: true, force: true });
   console.log(`${cases.length - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 })();

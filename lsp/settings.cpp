@@ -1,0 +1,56 @@
+#include "settings.h"
+
+namespace trundlet_lsp {
+namespace {
+
+constexpr int kIncrementalSync = 2;
+
+// The member `key` of `object` when it is of the type `is` asks; else null.
+const Json* member(const Json& object, const char* key, bool (Json::*is)() const noexcept) {
+  if (!object.is_object()) return nullptr;
+  auto found = object.find(key);
+  return found != object.end() && ((*found).*is)() ? &*found : nullptr;
+}
+
+}  // namespace
+
+Encoding encodingOffered(const Json& params) {
+  const Json* general = member(params, "capabilities", &Json::is_object);
+  if (general) general = member(*general, "general", &Json::is_object);
+  const Json* offered = general ? member(*general, "positionEncodings", &Json::is_array) : nullptr;
+  if (!offered) return Encoding::utf16;
+  for (const Json& encoding : *offered) {
+    if (encoding == "utf-8") return Encoding::utf8;
+  }
+  return Encoding::utf16;
+}
+
+Json capabilities(Encoding encoding) {
+  return {{"positionEncoding", encoding == Encoding::utf8 ? "utf-8" : "utf-16"},
+          {"textDocumentSync",
+           {{"openClose", true}, {"change", kIncrementalSync}, {"save", {{"includeText", false}}}}},
+          {"hoverProvider", true},
+          {"definitionProvider", true},
+          {"referencesProvider", true},
+          {"documentSymbolProvider", true},
+          {"completionProvider", {{"triggerCharacters", {"_"}}}},
+          {"documentFormattingProvider", true},
+          {"documentRangeFormattingProvider", true}};
+}
+
+bool readSettings(const Json& given, CompileSettings& settings) {
+  const Json* nested = member(given, "trundlet", &Json::is_object);
+  const Json& read = nested ? *nested : given;
+  if (const Json* flags = member(read, "flags", &Json::is_array)) {
+    settings.flags.clear();
+    for (const Json& flag : *flags) {
+      if (flag.is_string()) settings.flags.push_back(flag);
+    }
+  }
+  if (const Json* onSave = member(read, "compileOnSave", &Json::is_boolean)) settings.onSave = *onSave;
+  const Json* compiler = member(read, "compiler", &Json::is_string);
+  if (compiler) settings.compiler = *compiler;
+  return compiler != nullptr;
+}
+
+}  // namespace trundlet_lsp

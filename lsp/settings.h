@@ -1,0 +1,24 @@
+// What the server and a client agree on at initialize (the position
+// encoding, the server's capabilities) and the settings a client sends,
+// in initializationOptions or workspace/didChangeConfiguration.
+#pragma once
+
+#include "compile.h"
+#include "positions.h"
+#include "rpc.h"
+
+namespace trundlet_lsp {
+
+// UTF-8 when the client's initialize `params` offer it among their
+// general.positionEncodings, else the protocol's UTF-16.
+Encoding encodingOffered(const Json& params);
+
+// The capabilities of the initialize result.
+Json capabilities(Encoding encoding);
+
+// Reads the settings in `given` (at the top, or under "trundlet") into
+// `settings`; a setting left out, or of the wrong type, keeps its value.
+// True when the compiler setting came.
+bool readSettings(const Json& given, CompileSettings& settings);
+
+}  // namespace trundlet_lsp
