@@ -202,6 +202,8 @@ int OutputFile::renameOverTarget() {
 
 int OutputFile::finishCopy(int from) {
   if (int error = copyIntoTarget(from)) return error;
+  // OUTPUT is complete: a signal from here on leaves it so.
+  emptyOnSignal(-1);
   int error = closeOwn(targetFd_);
   if (error != 0) {
     // Closing is where some file systems report a failed write.

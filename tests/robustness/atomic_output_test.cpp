@@ -298,7 +298,8 @@ TEST(Memory, OutOfMemoryAnywhereIsAFailureNotACrash) {
 }
 
 // OUTPUT through a link: the link stays and the file it leads to is replaced,
-// keeping its mode. A new OUTPUT gets the mode a new file gets.
+// keeping its mode, unless that file is a script, whatever the link's own
+// name. A new OUTPUT gets the mode a new file gets.
 TEST(Outputs, LinksAndModes) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_NL\n"));
@@ -315,6 +316,13 @@ TEST(Outputs, LinksAndModes) {
   ASSERT_EQ(::stat((dir / "real/out.cpp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(fs::directory_iterator(dir / "real")->path().filename(), "out.cpp");
+
+  ASSERT_TRUE(writeFile(dir / "game.trd", "ENTRY\nF_PRINT 1\n"));
+  fs::create_symlink("game.trd", dir / "game.cpp");
+  run = runProcess({TRUNDLET_EXE, "--quiet", dir / "s.trd", dir / "game.cpp"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("looks like a script"), std::string::npos) << run.err;
+  EXPECT_EQ(readFile(dir / "game.trd"), "ENTRY\nF_PRINT 1\n");
 
   mode_t mask = ::umask(0);
   ::umask(mask);
