@@ -422,6 +422,32 @@ TEST(Outputs, BindMountedOutputIsCopiedInto) {
   EXPECT_EQ(othersIn(dir, {"s.trd", "mounted.cpp", "out.cpp"}), std::vector<std::string>{});
 }
 
+// Another user's file that the run may write, in a folder with the sticky
+// bit (as in /tmp), which rename(2) may not replace (EPERM): the file made
+// beside it is copied into it, and goes.
+TEST(Outputs, AnotherUsersFileInAStickyFolderIsCopiedInto) {
+  testing_support::Unprivileged user;
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give OUTPUT to a user other than the run's";
+  if (!user.unavailable().empty()) GTEST_SKIP() << user.unavailable();
+  ScratchDir dir;
+  user.own(dir.path());
+  ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_NL\n"));
+  const std::string complete = completeOutput(dir, "s.trd");
+  fs::create_directory(dir / "sticky");
+  ::chmod((dir / "sticky").c_str(), 01777);
+  ASSERT_TRUE(writeFile(dir / "sticky/out.cpp", kEarlier));
+  ::chmod((dir / "sticky/out.cpp").c_str(), 0666);
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat((dir / "sticky/out.cpp").c_str(), &before), 0);
+  auto run = runProcess(user.command({TRUNDLET_EXE, "--quiet", dir / "s.trd", dir / "sticky/out.cpp"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(dir / "sticky/out.cpp"), complete);
+  ASSERT_EQ(::stat((dir / "sticky/out.cpp").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(fs::directory_iterator(dir / "sticky")->path().filename(), "out.cpp");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sticky"), fs::directory_iterator()), 1);
+}
+
 // A folder where no file can be made, with an OUTPUT in it that may be
 // written: the C++ is made elsewhere and copied into OUTPUT at the end. Run
 // as a user without privileges, so that the folder's bits count under root.
