@@ -194,8 +194,9 @@ TEST(Console, FullOrClosedStandardOutput) {
 }
 
 // Standard error on a full device, or closed: with --quiet a report that
-// cannot be written is lost, and the status says so; the output is still
-// written whole. A run without a line for standard error does not fail.
+// cannot be written is lost, and the status says so, as for the warning
+// about an ignored operand without it; the output is still written whole.
+// A run without a line for standard error does not fail.
 TEST(Console, FullOrClosedStandardError) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_PRINT z\nbad\n"));
@@ -204,19 +205,24 @@ TEST(Console, FullOrClosedStandardError) {
     const char* redirect;
     const char* script;
     const char* option;
+    const char* extra;  // an operand after OUTPUT, which is ignored, or null
     int status;
   };
   const Case cases[] = {
-      {"2> /dev/full", "s.trd", "--quiet", 1},
-      {"2>&-", "s.trd", "--quiet", 1},
-      {"2> /dev/full", "good.trd", "--quiet", 0},
-      {"2>&- > /dev/null", "s.trd", "--", 0},
+      {"2> /dev/full", "s.trd", "--quiet", nullptr, 1},
+      {"2>&-", "s.trd", "--quiet", nullptr, 1},
+      {"2> /dev/full", "good.trd", "--quiet", nullptr, 0},
+      {"2>&- > /dev/null", "s.trd", "--", nullptr, 0},
+      {"2> /dev/full > /dev/null", "good.trd", "--", "extra", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.redirect) + " " + c.script + " " + c.option);
     fs::remove(dir / "out.cpp");
-    auto run = runProcess({"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirect,
-                           TRUNDLET_EXE, c.option, dir / c.script, dir / "out.cpp"});
+    std::vector<std::string> argv = {"/bin/sh", "-c",
+                                     std::string("exec \"$0\" \"$@\" ") + c.redirect,
+                                     TRUNDLET_EXE, c.option, dir / c.script, dir / "out.cpp"};
+    if (c.extra != nullptr) argv.push_back(c.extra);
+    auto run = runProcess(argv);
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(readFile(dir / "out.cpp") == completeOutput(dir, c.script));
   }
