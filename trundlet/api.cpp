@@ -97,8 +97,10 @@ Status translate(const std::string& scriptPath, const std::string& outputPath, D
                  const Options& options, const FileCalls& calls) {
   // Checked before anything is read: writing would destroy the script.
   if (sameFile(scriptPath, outputPath)) return failed(display, {Status::sameFile, outputPath});
-  // Through a link, the file replaced is the one it leads to.
-  if (looksLikeScript(outputPath) || looksLikeScript(followLinks(outputPath))) {
+  // Through a link, the file replaced is the one it leads to; a descriptor
+  // by name replaces nothing.
+  const std::string replaced = replacedFile(outputPath);
+  if (!replaced.empty() && (looksLikeScript(outputPath) || looksLikeScript(replaced))) {
     return failed(display, {Status::looksLikeScript, outputPath});
   }
   display.step(Step::reading);

@@ -379,6 +379,9 @@ TEST(Outputs, DescriptorsAreWrittenWhereTheyStand) {
        "h\n" + complete + "f\n"},
       {"{ echo h; \"$0\" --quiet s.trd link.cpp; } > c.txt", "h\n" + complete},
       {"{ echo h >&2; \"$0\" s.trd /dev/stderr > /dev/null; } 2> c.txt", "h\n" + complete},
+      // What the shell opened is the user's choice, even a file named like a script.
+      {"echo ENTRY > c.trd; \"$0\" --quiet s.trd /dev/stdout >> c.trd; mv c.trd c.txt",
+       "ENTRY\n" + complete},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
