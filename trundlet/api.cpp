@@ -14,6 +14,7 @@
 
 #include "console_display.h"
 #include "line_kinds.h"
+#include "output_paths.h"
 #include "prelude.h"
 #include "program.h"
 #include "script.h"
@@ -96,7 +97,12 @@ Status translate(const std::string& scriptPath, const std::string& outputPath, D
                  const Options& options, const FileCalls& calls) {
   // Checked before anything is read: writing would destroy the script.
   if (sameFile(scriptPath, outputPath)) return failed(display, {Status::sameFile, outputPath});
-  if (looksLikeScript(outputPath)) return failed(display, {Status::looksLikeScript, outputPath});
+  // Through a link, the file replaced is the one it leads to; a descriptor
+  // by name replaces nothing.
+  const std::string replaced = replacedFile(outputPath);
+  if (!replaced.empty() && (looksLikeScript(outputPath) || looksLikeScript(replaced))) {
+    return failed(display, {Status::looksLikeScript, outputPath});
+  }
   display.step(Step::reading);
   Script script;
   if (int error = loadScript(scriptPath, script)) {

@@ -24,8 +24,9 @@ constexpr std::size_t kCopyPiece = 1 << 18;
 bool cannotMakeFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // A rename that the kernel refuses although OUTPUT may be written: a mount
-// point (a bind-mounted file), or a link into another file system.
-bool cannotRename(int error) { return error == EBUSY || error == EXDEV; }
+// point (a bind-mounted file), a link into another file system, or another
+// user's file in a folder with the sticky bit (as in /tmp).
+bool cannotRename(int error) { return error == EBUSY || error == EXDEV || error == EPERM; }
 
 // Where a temporary file may go when none can be made beside OUTPUT.
 std::vector<std::string> elsewhereFolders() {
@@ -202,6 +203,8 @@ int OutputFile::renameOverTarget() {
 
 int OutputFile::finishCopy(int from) {
   if (int error = copyIntoTarget(from)) return error;
+  // OUTPUT is complete: a signal from here on leaves it so.
+  emptyOnSignal(-1);
   int error = closeOwn(targetFd_);
   if (error != 0) {
     // Closing is where some file systems report a failed write.

@@ -4,7 +4,8 @@
 //
 // Off that road:
 // - Where no file can be made beside OUTPUT, or renaming over it is refused
-//   (a mount point, another file system), the C++ goes to a temporary file
+//   (a mount point, another file system, another user's file in a folder
+//   with the sticky bit), the C++ goes to a temporary file
 //   elsewhere ($TMPDIR, then /tmp) and, once complete, is copied into OUTPUT
 //   under an exclusive lock on it, which is truncated to the new length at
 //   the end. Only a kill during that copy leaves a partial file; a signal

@@ -89,6 +89,10 @@ std::string followLinks(std::string path) {
   return path;
 }
 
+std::string replacedFile(const std::string& path) {
+  return descriptorNamed(path) >= 0 ? "" : followLinks(path);
+}
+
 std::string temporaryName(const std::string& target, int attempt) {
   std::size_t base = target.size() - baseName(target).size();
   return target.substr(0, base) + "." + target.substr(base, kNameKept) + ".trundlet-" +

@@ -15,6 +15,10 @@ int descriptorNamed(const std::string& path);
 // stays, and the file it leads to is replaced.
 std::string followLinks(std::string path);
 
+// The file that a run into `path` would replace: the one its links lead to,
+// or "" for a descriptor by name, which is written where it stands.
+std::string replacedFile(const std::string& path);
+
 // A name beside `target` that says what the file is and that no build rule
 // takes for a source: ".out.cpp.trundlet-PID-N.tmp".
 std::string temporaryName(const std::string& target, int attempt);

@@ -19,7 +19,8 @@ void installSignalCleanup();
 bool removeOnSignal(const char* path);
 
 // From now on such a signal also empties the open file `fd` and dates it
-// 1970, so that no build tool takes a partial copy for a result.
+// 1970 (where the process may set its dates), so that no build tool takes a
+// partial copy for a result; -1 for no file.
 void emptyOnSignal(int fd);
 
 // From now on such a signal has nothing to clean up.

@@ -49,6 +49,8 @@ class Sink {
   // a register: the sink's own, written through, it must read again after
   // every byte.
   char* claim(std::size_t size) {
+    // More would never fit the output file's window, and drain for ever.
+    assert(size <= kWindowSize && "claimed more than a window");
     while (static_cast<std::size_t>(end_ - next_) < size) drain();
     claimed_ = next_ + size;
     return next_;

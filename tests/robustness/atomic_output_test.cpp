@@ -194,8 +194,9 @@ TEST(Console, FullOrClosedStandardOutput) {
 }
 
 // Standard error on a full device, or closed: with --quiet a report that
-// cannot be written is lost, and the status says so; the output is still
-// written whole. A run without a line for standard error does not fail.
+// cannot be written is lost, and the status says so, as for the warning
+// about an ignored operand without it; the output is still written whole.
+// A run without a line for standard error does not fail.
 TEST(Console, FullOrClosedStandardError) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_PRINT z\nbad\n"));
@@ -204,19 +205,24 @@ TEST(Console, FullOrClosedStandardError) {
     const char* redirect;
     const char* script;
     const char* option;
+    const char* extra;  // an operand after OUTPUT, which is ignored, or null
     int status;
   };
   const Case cases[] = {
-      {"2> /dev/full", "s.trd", "--quiet", 1},
-      {"2>&-", "s.trd", "--quiet", 1},
-      {"2> /dev/full", "good.trd", "--quiet", 0},
-      {"2>&- > /dev/null", "s.trd", "--", 0},
+      {"2> /dev/full", "s.trd", "--quiet", nullptr, 1},
+      {"2>&-", "s.trd", "--quiet", nullptr, 1},
+      {"2> /dev/full", "good.trd", "--quiet", nullptr, 0},
+      {"2>&- > /dev/null", "s.trd", "--", nullptr, 0},
+      {"2> /dev/full > /dev/null", "good.trd", "--", "extra", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.redirect) + " " + c.script + " " + c.option);
     fs::remove(dir / "out.cpp");
-    auto run = runProcess({"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirect,
-                           TRUNDLET_EXE, c.option, dir / c.script, dir / "out.cpp"});
+    std::vector<std::string> argv = {"/bin/sh", "-c",
+                                     std::string("exec \"$0\" \"$@\" ") + c.redirect,
+                                     TRUNDLET_EXE, c.option, dir / c.script, dir / "out.cpp"};
+    if (c.extra != nullptr) argv.push_back(c.extra);
+    auto run = runProcess(argv);
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(readFile(dir / "out.cpp") == completeOutput(dir, c.script));
   }
@@ -298,7 +304,8 @@ TEST(Memory, OutOfMemoryAnywhereIsAFailureNotACrash) {
 }
 
 // OUTPUT through a link: the link stays and the file it leads to is replaced,
-// keeping its mode. A new OUTPUT gets the mode a new file gets.
+// keeping its mode, unless that file is a script, whatever the link's own
+// name. A new OUTPUT gets the mode a new file gets.
 TEST(Outputs, LinksAndModes) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_NL\n"));
@@ -315,6 +322,13 @@ TEST(Outputs, LinksAndModes) {
   ASSERT_EQ(::stat((dir / "real/out.cpp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(fs::directory_iterator(dir / "real")->path().filename(), "out.cpp");
+
+  ASSERT_TRUE(writeFile(dir / "game.trd", "ENTRY\nF_PRINT 1\n"));
+  fs::create_symlink("game.trd", dir / "game.cpp");
+  run = runProcess({TRUNDLET_EXE, "--quiet", dir / "s.trd", dir / "game.cpp"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("looks like a script"), std::string::npos) << run.err;
+  EXPECT_EQ(readFile(dir / "game.trd"), "ENTRY\nF_PRINT 1\n");
 
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -365,6 +379,9 @@ TEST(Outputs, DescriptorsAreWrittenWhereTheyStand) {
        "h\n" + complete + "f\n"},
       {"{ echo h; \"$0\" --quiet s.trd link.cpp; } > c.txt", "h\n" + complete},
       {"{ echo h >&2; \"$0\" s.trd /dev/stderr > /dev/null; } 2> c.txt", "h\n" + complete},
+      // What the shell opened is the user's choice, even a file named like a script.
+      {"echo ENTRY > c.trd; \"$0\" --quiet s.trd /dev/stdout >> c.trd; mv c.trd c.txt",
+       "ENTRY\n" + complete},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -412,6 +429,32 @@ TEST(Outputs, BindMountedOutputIsCopiedInto) {
   EXPECT_EQ(readFile(dir / "mounted.cpp"), complete);
   EXPECT_EQ(readFile(dir / "out.cpp"), kEarlier) << "the mount point itself, seen from outside";
   EXPECT_EQ(othersIn(dir, {"s.trd", "mounted.cpp", "out.cpp"}), std::vector<std::string>{});
+}
+
+// Another user's file that the run may write, in a folder with the sticky
+// bit (as in /tmp), which rename(2) may not replace (EPERM): the file made
+// beside it is copied into it, and goes.
+TEST(Outputs, AnotherUsersFileInAStickyFolderIsCopiedInto) {
+  testing_support::Unprivileged user;
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give OUTPUT to a user other than the run's";
+  if (!user.unavailable().empty()) GTEST_SKIP() << user.unavailable();
+  ScratchDir dir;
+  user.own(dir.path());
+  ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_NL\n"));
+  const std::string complete = completeOutput(dir, "s.trd");
+  fs::create_directory(dir / "sticky");
+  ::chmod((dir / "sticky").c_str(), 01777);
+  ASSERT_TRUE(writeFile(dir / "sticky/out.cpp", kEarlier));
+  ::chmod((dir / "sticky/out.cpp").c_str(), 0666);
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat((dir / "sticky/out.cpp").c_str(), &before), 0);
+  auto run = runProcess(user.command({TRUNDLET_EXE, "--quiet", dir / "s.trd", dir / "sticky/out.cpp"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(dir / "sticky/out.cpp"), complete);
+  ASSERT_EQ(::stat((dir / "sticky/out.cpp").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(fs::directory_iterator(dir / "sticky")->path().filename(), "out.cpp");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sticky"), fs::directory_iterator()), 1);
 }
 
 // A folder where no file can be made, with an OUTPUT in it that may be
