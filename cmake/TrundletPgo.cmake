@@ -42,7 +42,6 @@ function(trundlet_pgo_training)
   if(NOT TRUNDLET_PGO_GENERATE)
     return()
   endif()
-  enable_language(CXX)
   add_executable(trundlet_training_scripts ${PROJECT_SOURCE_DIR}/bench/training_scripts.cpp
                                            ${PROJECT_SOURCE_DIR}/bench/scripts.cpp)
   target_compile_features(trundlet_training_scripts PRIVATE cxx_std_17)
