@@ -11,12 +11,15 @@
 namespace bench {
 namespace {
 
-// In the child: the console goes to /dev/null, then the program replaces it.
+// In the child: the console and standard error go to /dev/null, then the
+// program replaces it. Reports on standard error are part of a run's work,
+// but where they end up (a terminal, a build log) is not the program's.
 [[noreturn]] void startProgram(const std::vector<std::string>& argv) {
   int null = ::open("/dev/null", O_RDWR);
   if (null < 0) ::_exit(126);
   ::dup2(null, STDIN_FILENO);
   ::dup2(null, STDOUT_FILENO);
+  ::dup2(null, STDERR_FILENO);
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);

@@ -12,7 +12,7 @@ struct ChildRun {
   double peakMiB = 0;      // peak resident memory of the child
 };
 
-// Runs `argv` (argv[0] is a path) with standard input and output on
+// Runs `argv` (argv[0] is a path) with standard input, output and error on
 // /dev/null, waits for it and returns its time and peak memory.
 ChildRun runChild(const std::vector<std::string>& argv);
 

@@ -145,11 +145,7 @@ void ReportedLine(benchmark::State& state) {
   std::string script = bench::scratchDir() + "/reported-" + std::to_string(size) + ".trd";
   std::size_t bytes = bench::writeReportedLineScript(script, size);
   std::vector<bench::Program> runs = {
-      {"trundlet",
-       {"/bin/sh", "-c", "exec \"$0\" --quiet \"$1\" \"$2\" 2>/dev/null", TRUNDLET_EXE, script,
-        bench::scratchDir() + "/reported.cpp"},
-       {},
-       0}};
+      {"trundlet", {TRUNDLET_EXE, "--quiet", script, bench::scratchDir() + "/reported.cpp"}, {}, 0}};
   if (!bench::runInTurns(state, runs)) return;
   state.counters["trundlet_ms"] = runs.front().best() * 1e3;
   reportMemory(state, runs, bytes);

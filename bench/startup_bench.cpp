@@ -2,7 +2,9 @@
 // a hundred-line script against /bin/true, which does nothing but start and
 // end. A build system pays it once per script, so on a project of many small
 // scripts it is most of the translator's time. trundlet is measured as it is
-// built (fully static where the toolchain can) and linked the two other ways.
+// built (fully static where the toolchain can), linked the two other ways,
+// and as built with /dev/null as OUTPUT: without the temporary file and the
+// rename that replace a file, the cost of starting and translating alone.
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ void Startup(benchmark::State& state) {
       {"trundlet", {TRUNDLET_EXE, "--quiet", script, dir + "/short.cpp"}, {}, 0},
       {"static_runtime", {STATIC_RUNTIME_EXE, "--quiet", script, dir + "/short-sr.cpp"}, {}, 0},
       {"shared", {SHARED_EXE, "--quiet", script, dir + "/short-sh.cpp"}, {}, 0},
+      // OUTPUT a device, written where it stands: the run less replacing a file.
+      {"to_null", {TRUNDLET_EXE, "--quiet", script, "/dev/null"}, {}, 0},
       {"true", {"/bin/true"}, {}, 0},
   };
   if (!bench::runInTurns(state, runs)) return;

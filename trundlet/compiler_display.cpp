@@ -1,39 +1,78 @@
 // The compiler-style wording of reports and failures.
 #include "compiler_display.h"
 
+#include <charconv>
+
 namespace trundlet {
+
+namespace {
+
+// Appends ':' and `number`.
+void appendNumber(std::string& out, std::size_t number) {
+  char digits[24] = {':'};
+  char* end = std::to_chars(digits + 1, digits + sizeof digits, number).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// Appends the report's line, its script already made visible.
+void appendReport(std::string& out, const Report& report, std::string_view visibleScript,
+                  std::string_view severity) {
+  out += visibleScript;
+  appendNumber(out, report.line);
+  if (report.column != 0) appendNumber(out, report.column);
+  out += ": ";
+  out += severity;
+  out += report.kind == ReportKind::invalidLine ? ": invalid line: "
+                                                : ": unknown escape character: ";
+  appendVisible(out, report.text);
+}
+
+}  // namespace
 
 std::string compilerText(const Report& report, std::string_view script,
                          std::string_view severity) {
-  std::string text = visible(script);
-  text += ':' + std::to_string(report.line);
-  if (report.column != 0) text += ':' + std::to_string(report.column);
-  text += ": ";
-  text += severity;
-  text += report.kind == ReportKind::invalidLine ? ": invalid line: "
-                                                 : ": unknown escape character: ";
-  text += visible(report.text);
+  std::string text;
+  appendReport(text, report, visible(script), severity);
   return text;
 }
 
+CompilerDisplay::CompilerDisplay(Console& errors, std::string_view script, bool strict)
+    : errors_(errors), script_(visible(script)), severity_(strict ? "error" : "warning") {}
+
 void CompilerDisplay::report(const Report& report) {
+  // One line kept for every report: a run of many reports allocates once.
+  line_.clear();
   if (report.text.size() <= kWholeReport) {
-    return errors_.write({compilerText(report, script_, severity_), "\n"});
+    appendReport(line_, report, script_, severity_);
+    line_ += '\n';
+    return errors_.writeLine(line_);
   }
   // Made visible, the text of a huge line may be four times its size: it is
   // written a piece at a time after its head, never built whole.
   Report head = report;
   head.text = {};
-  errors_.writePart(compilerText(head, script_, severity_));
+  appendReport(line_, head, script_, severity_);
+  errors_.writePart(line_);
   for (std::string_view text = report.text; !text.empty();) {
     std::string_view piece = text.substr(0, kWholeReport);
-    errors_.writePart(visible(piece));
+    line_.clear();
+    appendVisible(line_, piece);
+    errors_.writePart(line_);
     text.remove_prefix(piece.size());
   }
   errors_.writePart("\n");
 }
 
+void CompilerDisplay::step(Step step, std::size_t /*lines*/) {
+  if (step == Step::done) errors_.flush();
+}
+
 void CompilerDisplay::failure(const Failure& failure) {
+  showFailure(failure);
+  errors_.flush();
+}
+
+void CompilerDisplay::showFailure(const Failure& failure) {
   switch (failure.status) {
     case Status::unreadable:
       return writeError(errors_, "cannot read " + quoted(failure.path), failure.error);

@@ -20,18 +20,23 @@ inline constexpr std::size_t kWholeReport = std::size_t{1} << 16;
 std::string compilerText(const Report& report, std::string_view script, std::string_view severity);
 
 // Each report and failure as one line on `errors`: "SCRIPT:LINE: warning:
-// ..." ("error" when `strict`) and "trundlet: error: ...".
+// ..." ("error" when `strict`) and "trundlet: error: ...". The lines go on
+// in batches (see BatchConsole), all of them by the time the run is done or
+// has failed: a run with many reports makes few writes.
 class CompilerDisplay : public Display {
  public:
-  CompilerDisplay(Console& errors, std::string script, bool strict)
-      : errors_(errors), script_(std::move(script)), severity_(strict ? "error" : "warning") {}
+  CompilerDisplay(Console& errors, std::string_view script, bool strict);
+  void step(Step step, std::size_t lines) override;
   void report(const Report& report) override;
   void failure(const Failure& failure) override;
 
  private:
-  Console& errors_;
-  std::string script_;
+  void showFailure(const Failure& failure);
+
+  BatchConsole errors_;
+  std::string script_;  // made visible once, for every report
   std::string_view severity_;
+  std::string line_;  // the report being written
 };
 
 }  // namespace trundlet

@@ -88,4 +88,24 @@ void StreamConsole::write(std::initializer_list<std::string_view> pieces) {
   if (!written || buffer->pubsync() != 0) stream_.setstate(std::ios::badbit);
 }
 
+void BatchConsole::write(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  if (batch_.size() + size > kBatch) flush();
+  if (size > kBatch) return console_.write(pieces);
+  for (std::string_view piece : pieces) batch_ += piece;
+}
+
+void BatchConsole::writePart(std::string_view part) {
+  // A line in parts is too long for a batch: it follows the lines before it.
+  flush();
+  console_.writePart(part);
+}
+
+void BatchConsole::flush() {
+  if (batch_.empty()) return;
+  console_.writeLine(batch_);
+  batch_.clear();
+}
+
 }  // namespace trundlet

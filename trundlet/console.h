@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace trundlet {
@@ -52,6 +53,32 @@ class StreamConsole : public Console {
 
  private:
   std::ostream& stream_;
+};
+
+// Whole lines gathered and handed to `console` a batch at a time, for a
+// reader that needs no line the moment it is made (a build log, an editor
+// reading the reports of a run). A batch is at most kBatch bytes, which a
+// pipe takes in one piece: lines of several writers still never mix. A
+// longer line goes on alone, in the order of the others. What is gathered
+// goes on at flush() and when the batch is destroyed.
+class BatchConsole : public Console {
+ public:
+  static constexpr std::size_t kBatch = 4096;  // PIPE_BUF on Linux, the least POSIX allows is 512
+  // The room is taken at once, so that gathering a line never allocates:
+  // the line for running out of memory must not need memory.
+  explicit BatchConsole(Console& console) : console_(console) { batch_.reserve(kBatch); }
+  ~BatchConsole() override { flush(); }
+  BatchConsole(const BatchConsole&) = delete;
+  BatchConsole& operator=(const BatchConsole&) = delete;
+  void write(std::initializer_list<std::string_view> pieces) override;
+  void writeLine(std::string_view line) override { write({line}); }
+  void writePart(std::string_view part) override;
+  // Hands on the lines gathered so far.
+  void flush();
+
+ private:
+  Console& console_;
+  std::string batch_;
 };
 
 // A console that shows nothing.

@@ -19,22 +19,29 @@ std::string looksLikeScript(std::string_view path) {
          "OUTPUT swapped?)";
 }
 
-std::string visible(std::string_view text) {
+void appendVisible(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x20 && byte != 0x7f) {
-      out += ch;
-    } else if (ch == '\r') {
+  // Report text seldom holds a control byte: the runs between them go in whole.
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x20 && byte != 0x7f) continue;
+    out.append(text.data() + run, at - run);
+    run = at + 1;
+    if (byte == '\r') {
       out += "\\r";
     } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+      const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+      out.append(escape, sizeof escape);
     }
   }
+  out.append(text.data() + run, text.size() - run);
+}
+
+std::string visible(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendVisible(out, text);
   return out;
 }
 

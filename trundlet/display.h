@@ -49,6 +49,9 @@ inline constexpr std::string_view kOutOfMemory = "trundlet: error: out of memory
 // that it stays on one line.
 std::string visible(std::string_view text);
 
+// Appends `text` to `out` as `visible` shows it.
+void appendVisible(std::string& out, std::string_view text);
+
 // A path between quotes, shown as `visible` shows text.
 std::string quoted(std::string_view path);
 

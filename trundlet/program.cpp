@@ -30,6 +30,7 @@ class Writer : public Reports, private LineBreakHook {
 
   // The C++ of `line` follows: a header, a body or a main-section line.
   void from(const Line& line) {
+    if (path_.empty()) return;
     attribute(line.number);
     // A carriage return ends a C++ line too, so after one the count is lost.
     if (std::memchr(line.text.data(), '\r', line.text.size()) != nullptr) presumed_ = 0;

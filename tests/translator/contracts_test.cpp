@@ -1,11 +1,13 @@
 // Contracts of the library's plumbing that fail silently when broken: a
-// console line of any number of pieces arrives whole, and a scan that
-// writes past the room it claimed from a sink is caught.
+// console line of any number of pieces arrives whole, batched lines arrive
+// whole and in order, and a scan that writes past the room it claimed from
+// a sink is caught.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -59,6 +61,69 @@ TEST(FdConsole, EveryPieceOfALineArrives) {
               for (const char* part : {"one ", "two ", "three\n"}) console.writePart(part);
             }),
             "one two three\n");
+}
+
+// A console that keeps each call it gets, as the bytes that one write(2)
+// would have taken.
+class RecordingConsole : public trundlet::Console {
+ public:
+  void write(std::initializer_list<std::string_view> pieces) override {
+    std::string call;
+    for (std::string_view piece : pieces) call += piece;
+    calls.push_back(call);
+  }
+  std::string all() const {
+    std::string bytes;
+    for (const std::string& call : calls) bytes += call;
+    return bytes;
+  }
+  std::vector<std::string> calls;
+};
+
+// Batched lines arrive in order, each batch whole lines that a pipe takes
+// in one piece; a line longer than a batch goes alone, after the lines
+// before it; what is left goes when the batch ends.
+TEST(BatchConsole, LinesArriveWholeInOrderInBatchesAPipeTakesAtOnce) {
+  RecordingConsole recorded;
+  std::string expected;
+  const std::string longLine = std::string(trundlet::BatchConsole::kBatch + 10, 'x') + "\n";
+  {
+    trundlet::BatchConsole batch(recorded);
+    for (std::size_t i = 0; i < 600; ++i) {
+      std::string line = std::string(i % 97, 'a' + static_cast<char>(i % 26)) + "\n";
+      if (i == 300) line = longLine;
+      batch.writeLine(line);
+      expected += line;
+    }
+    batch.writePart("in ");
+    batch.writePart("parts\n");
+    expected += "in parts\n";
+    batch.write({"last", "\n"});
+    expected += "last\n";
+  }
+  EXPECT_TRUE(recorded.all() == expected);
+  EXPECT_LT(recorded.calls.size(), 100u) << "batches, not a write a line";
+  for (const std::string& call : recorded.calls) {
+    if (call == longLine || call == "in " || call == "parts\n") continue;  // written alone
+    EXPECT_EQ(call.back(), '\n');
+    EXPECT_LE(call.size(), trundlet::BatchConsole::kBatch);
+  }
+}
+
+// Under --quiet, every report has been written by the time a failure is
+// shown, and the failure comes last: the run's status and standard error
+// agree before the display is gone.
+TEST(CompilerDisplay, ReportsAreWrittenBeforeTheFailureAndByIt) {
+  RecordingConsole recorded;
+  trundlet::CompilerDisplay display(recorded, "s\x01.trd", false);
+  for (std::size_t line : {std::size_t{3}, std::size_t{5}}) {
+    display.report({trundlet::ReportKind::invalidLine, line, 0, "bad\x7f"});
+  }
+  display.failure({trundlet::Status::unwritable, "out.cpp", ENOSPC});
+  EXPECT_EQ(recorded.all(),
+            "s\\x01.trd:3: warning: invalid line: bad\\x7f\n"
+            "s\\x01.trd:5: warning: invalid line: bad\\x7f\n"
+            "trundlet: error: cannot write 'out.cpp': No space left on device\n");
 }
 
 // A sink that hands its window on to a string, as the output file's does.
