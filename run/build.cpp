@@ -116,6 +116,7 @@ bool makeProgram(const Cache& cache, const Build& build, const std::string& scri
     writeError("cannot make a folder in " + inQuotes(cache.root()), errno);
     return false;
   }
+  ChildTemporaryFolder compilersTemporaries(work);
   // Precompiling the prelude pays from the second script on, never in a
   // temporary folder that goes after this run.
   Parts parts = cache.temporary() ? Parts{} : preludeParts(cache, build, work);

@@ -2,6 +2,7 @@
 #include "launch.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -81,6 +82,21 @@ ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured, O
   end.started = true;
   end.status = waitFor(pid);
   return end;
+}
+
+ChildTemporaryFolder::ChildTemporaryFolder(const std::string& folder) {
+  const char* before = std::getenv("TMPDIR");
+  had_ = before != nullptr;
+  if (had_) before_ = before;
+  ::setenv("TMPDIR", folder.c_str(), 1);
+}
+
+ChildTemporaryFolder::~ChildTemporaryFolder() {
+  if (had_) {
+    ::setenv("TMPDIR", before_.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
 }
 
 void replaceWith(const std::string& path, const std::vector<std::string>& argv) {

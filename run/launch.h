@@ -25,6 +25,21 @@ enum class Output {
 ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured = nullptr,
                   Output output = Output::toErrors);
 
+// For as long as it lives, the children that start have TMPDIR set to
+// `folder`: a compiler's own temporary files then go with the run's folder,
+// even those of a compiler stopped half-way, whose parts may outlive it.
+class ChildTemporaryFolder {
+ public:
+  explicit ChildTemporaryFolder(const std::string& folder);
+  ~ChildTemporaryFolder();
+  ChildTemporaryFolder(const ChildTemporaryFolder&) = delete;
+  ChildTemporaryFolder& operator=(const ChildTemporaryFolder&) = delete;
+
+ private:
+  bool had_ = false;
+  std::string before_;
+};
+
 // Replaces the runner with the program at `path`, whose argv is `argv`.
 // Returns only when that fails, with errno set.
 void replaceWith(const std::string& path, const std::vector<std::string>& argv);
