@@ -47,7 +47,9 @@ Client::Client(const std::string& program, const std::map<std::string, std::stri
 
 Client::~Client() {
   if (in_ >= 0) close(in_);
-  if (!status_) {
+  // A server whose input ends stops on its own, its compile folders removed;
+  // only one that does not is killed.
+  if (!status_ && wait(5s) < 0) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
