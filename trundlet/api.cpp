@@ -54,7 +54,7 @@ bool looksLikeScript(const std::string& path) {
 int loadScript(const std::string& path, Script& script) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  int error = script.read(fd) ? 0 : errno;
+  int error = script.read(fd);
   ::close(fd);
   return error;
 }

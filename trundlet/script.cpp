@@ -95,7 +95,7 @@ void Script::reserve(std::size_t more) {
   capacity_ = capacity;
 }
 
-bool Script::read(int fd) {
+int Script::read(int fd) {
   // A regular file is read into a buffer of its size, plus a byte to find
   // its end with and one kept for the line feed that a last line may lack.
   // Anything else grows the buffer as it comes.
@@ -106,8 +106,8 @@ bool Script::read(int fd) {
     if (capacity_ - size_ < 2) reserve(capacity_);
     ssize_t got = ::read(fd, bytes_.get() + size_, capacity_ - size_ - 1);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
     size_ += static_cast<std::size_t>(got);
   }
 }

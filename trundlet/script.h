@@ -74,8 +74,8 @@ class ScriptLines {
 
 class Script {
  public:
-  // Reads the open file `fd` to its end; false, with errno set, when a read fails.
-  bool read(int fd);
+  // Reads the open file `fd` to its end; 0, or the errno of the read that failed.
+  int read(int fd);
   // Takes `bytes` as the whole file.
   void assign(std::string_view bytes);
 
