@@ -32,10 +32,12 @@ class CompilerDisplay : public Display {
 
  private:
   void showFailure(const Failure& failure);
+  // What the line of a report of `kind` holds between its place and its text.
+  std::string_view middle(ReportKind kind) const;
 
   BatchConsole errors_;
   std::string script_;  // made visible once, for every report
-  std::string_view severity_;
+  std::string middles_[2];  // for each kind of report, built once
   std::string line_;  // the report being written
 };
 
