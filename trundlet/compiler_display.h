@@ -27,6 +27,7 @@ class CompilerDisplay : public Display {
  public:
   CompilerDisplay(Console& errors, std::string_view script, bool strict);
   void step(Step step, std::size_t lines) override;
+  bool echoes() const override { return false; }
   void report(const Report& report) override;
   void failure(const Failure& failure) override;
 
