@@ -80,7 +80,7 @@ void keywordLine(const Keyword& keyword, std::string_view line, Sink& out) {
 
 }  // namespace
 
-void translateLine(Line line, Sink& out, Reports& reports) {
+void translateLine(const Line& line, Sink& out, Reports& reports) {
   std::string_view text = line.text;
   if (isComment(text)) return;
   // The arrow is found once: its position tells the assignment where its target starts.
