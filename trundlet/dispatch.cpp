@@ -12,8 +12,8 @@ struct Keyword {
   LineKind kind;
   std::string_view prefix;
   std::size_t start;
-  std::string_view open;
-  std::string_view close;
+  ShortText open;
+  ShortText close;
   bool condition;
 };
 
@@ -69,13 +69,13 @@ const Keyword* keywordOf(std::string_view line) {
 }
 
 void keywordLine(const Keyword& keyword, std::string_view line, Sink& out) {
-  out.append(keyword.open);
+  out.appendShort(keyword.open);
   if (keyword.condition) {
     appendCondition(line, keyword.start, out);
   } else {
     appendPlainCopy(line, keyword.start, out);
   }
-  out.append(keyword.close);
+  out.appendShort(keyword.close);
 }
 
 }  // namespace

@@ -16,6 +16,18 @@ inline constexpr std::size_t kWindowSize = std::size_t{1} << 20;
 
 class Sink;
 
+// Text of at most eight bytes, kept in eight: a sink appends it in one move
+// of a known size, where text of any size takes a call to copy.
+struct ShortText {
+  template <std::size_t N>
+  constexpr ShortText(const char (&text)[N]) : bytes{}, size(N - 1) {
+    static_assert(N - 1 <= sizeof bytes, "longer than a short text");
+    for (std::size_t i = 0; i + 1 < N; ++i) bytes[i] = text[i];
+  }
+  char bytes[8];
+  unsigned char size;
+};
+
 // Told of each line break inside a fragment (a call expression's statement
 // ends its own C++ line); whoever ties the C++ to the script's lines keeps
 // its count with it.
@@ -41,6 +53,12 @@ class Sink {
     if (text.size() > static_cast<std::size_t>(end_ - next_)) return appendInPieces(text);
     if (!text.empty()) std::memcpy(next_, text.data(), text.size());
     next_ += text.size();
+  }
+
+  void appendShort(const ShortText& text) {
+    char* at = claim(sizeof text.bytes);
+    std::memcpy(at, text.bytes, sizeof text.bytes);
+    release(at + text.size);
   }
 
   // Room for `size` more bytes, at most a window's worth, written through
