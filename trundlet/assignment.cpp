@@ -20,7 +20,7 @@ bool arrowAt(std::string_view line, std::size_t pos) {
 void callExpression(std::string_view line, std::size_t pos, Sink& sink) {
   std::size_t name = pos + 2;
   std::size_t space = std::min(line.find(' ', name), line.size());
-  sink.append(line.substr(name, space - name));
+  sink.appendFrom(line, name, space - name);
   sink.put('(');
   // The scan steps off its current character before looking at the next, so
   // the space after the name gives nothing; the arrow's space closes the list.
@@ -147,7 +147,7 @@ void appendTarget(std::string_view line, std::size_t start, Sink& sink) {
 void typedAssignment(const Line& line, std::size_t target, Sink& out, Reports& reports) {
   std::string_view text = line.text;
   std::size_t close = std::min(text.find(']', 1), text.size());
-  out.append(text.substr(1, close - 1));
+  out.appendFrom(text, 1, close - 1);
   out.put(' ');
   appendTarget(text, target, out);
   std::size_t valueStart = close + 1;
