@@ -72,7 +72,8 @@ std::size_t escapeInValue(const Line& line, std::size_t pos, char*& out, Reports
 // A character of a value that kValue leaves to a closer look. Returns where
 // the value goes on, or kEnded; when a call expression starts here, `call`
 // is set and its position returned.
-std::size_t closerLook(const Line& line, std::size_t pos, char*& out, Reports& reports, bool& call) {
+std::size_t closerLook(const Line& line, std::size_t pos, char*& out, Reports& reports,
+                       bool& call) {
   std::string_view text = line.text;
   if (text[pos] == 'F') {
     // The call's position is kept: the value goes on as the call.

@@ -37,9 +37,9 @@ class CompilerDisplay : public Display {
   std::string_view middle(ReportKind kind) const;
 
   BatchConsole errors_;
-  std::string script_;  // made visible once, for every report
+  std::string script_;      // made visible once, for every report
   std::string middles_[2];  // for each kind of report, built once
-  std::string line_;  // the report being written
+  std::string line_;        // the report being written
 };
 
 }  // namespace trundlet
