@@ -116,6 +116,7 @@ Status translate(const std::string& scriptPath, const std::string& outputPath, D
 class KeepingDisplay : public Display {
  public:
   explicit KeepingDisplay(std::vector<KeptReport>& kept) : kept_(kept) {}
+  bool echoes() const override { return false; }
   void report(const Report& report) override {
     kept_.push_back(
         {report.kind, report.line, report.column, report.position, std::string(report.text)});

@@ -20,7 +20,7 @@ bool arrowAt(std::string_view line, std::size_t pos) {
 void callExpression(std::string_view line, std::size_t pos, Sink& sink) {
   std::size_t name = pos + 2;
   std::size_t space = std::min(line.find(' ', name), line.size());
-  sink.append(line.substr(name, space - name));
+  sink.appendFrom(line, name, space - name);
   sink.put('(');
   // The scan steps off its current character before looking at the next, so
   // the space after the name gives nothing; the arrow's space closes the list.
@@ -58,7 +58,7 @@ std::size_t copyPlain(std::string_view line, std::size_t pos, char*& out) {
 
 // The escape whose "@" is at `pos`. The character after its letter is copied
 // as it is: it never starts an escape, a call or a separator.
-std::size_t escapeInValue(Line line, std::size_t pos, char*& out, Reports& reports) {
+std::size_t escapeInValue(const Line& line, std::size_t pos, char*& out, Reports& reports) {
   char letter = charAt(line.text, pos + 1);
   if (escaped(letter) != '\0') {
     *out++ = escaped(letter);
@@ -72,7 +72,8 @@ std::size_t escapeInValue(Line line, std::size_t pos, char*& out, Reports& repor
 // A character of a value that kValue leaves to a closer look. Returns where
 // the value goes on, or kEnded; when a call expression starts here, `call`
 // is set and its position returned.
-std::size_t closerLook(Line line, std::size_t pos, char*& out, Reports& reports, bool& call) {
+std::size_t closerLook(const Line& line, std::size_t pos, char*& out, Reports& reports,
+                       bool& call) {
   std::string_view text = line.text;
   if (text[pos] == 'F') {
     // The call's position is kept: the value goes on as the call.
@@ -110,7 +111,7 @@ std::size_t plainRun(std::string_view line, std::size_t pos, std::size_t stop, c
 // Translates the value from `pos` up to the arrow, the character of code 20
 // or the end of the line. No character gives more than two. `first` is where
 // the line's first arrow begins.
-void valueScan(Line line, std::size_t pos, std::size_t first, Sink& sink, Reports& reports) {
+void valueScan(const Line& line, std::size_t pos, std::size_t first, Sink& sink, Reports& reports) {
   std::string_view text = line.text;
   // The next arrow the scan can stop at: the first, unless the value starts
   // past it. It is searched again only when an escape swallows a part of it.
@@ -144,10 +145,10 @@ void appendTarget(std::string_view line, std::size_t start, Sink& sink) {
 }
 
 // The target follows the line's first arrow, which so begins at `target` - 4.
-void typedAssignment(Line line, std::size_t target, Sink& out, Reports& reports) {
+void typedAssignment(const Line& line, std::size_t target, Sink& out, Reports& reports) {
   std::string_view text = line.text;
   std::size_t close = std::min(text.find(']', 1), text.size());
-  out.append(text.substr(1, close - 1));
+  out.appendFrom(text, 1, close - 1);
   out.put(' ');
   appendTarget(text, target, out);
   std::size_t valueStart = close + 1;
@@ -157,7 +158,7 @@ void typedAssignment(Line line, std::size_t target, Sink& out, Reports& reports)
   out.append(";\n");
 }
 
-void plainAssignment(Line line, std::size_t target, Sink& out, Reports& reports) {
+void plainAssignment(const Line& line, std::size_t target, Sink& out, Reports& reports) {
   appendTarget(line.text, target, out);
   out.put('=');
   valueScan(line, 0, target - 4, out, reports);
@@ -166,7 +167,7 @@ void plainAssignment(Line line, std::size_t target, Sink& out, Reports& reports)
 
 }  // namespace
 
-void assignment(Line line, std::size_t target, Sink& out, Reports& reports) {
+void assignment(const Line& line, std::size_t target, Sink& out, Reports& reports) {
   if (charAt(line.text, 0) == '[') {
     typedAssignment(line, target, out, reports);
   } else {

@@ -8,7 +8,7 @@ namespace trundlet {
 // In arguments a space separates, and braces write array indexing.
 constexpr Expansions kArguments = changed(kPlain, {{' ', ","}, {'{', "["}, {'}', "]"}});
 
-void callStatement(Line line, Sink& sink, Reports& reports) {
+void callStatement(const Line& line, Sink& sink, Reports& reports) {
   std::string_view text = line.text;
   std::size_t space = std::min(text.find(' ', 2), text.size());
   for (char ch : text.substr(2, space - 2)) {

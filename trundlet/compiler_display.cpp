@@ -14,16 +14,22 @@ void appendNumber(std::string& out, std::size_t number) {
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-// Appends the report's line, its script already made visible.
+// What a report's line holds between its place and its text.
+std::string middleOf(ReportKind kind, std::string_view severity) {
+  std::string middle = ": ";
+  middle += severity;
+  middle += kind == ReportKind::invalidLine ? ": invalid line: " : ": unknown escape character: ";
+  return middle;
+}
+
+// Appends the report's line, its script already made visible and its
+// middle already built.
 void appendReport(std::string& out, const Report& report, std::string_view visibleScript,
-                  std::string_view severity) {
+                  std::string_view middle) {
   out += visibleScript;
   appendNumber(out, report.line);
   if (report.column != 0) appendNumber(out, report.column);
-  out += ": ";
-  out += severity;
-  out += report.kind == ReportKind::invalidLine ? ": invalid line: "
-                                                : ": unknown escape character: ";
+  out += middle;
   appendVisible(out, report.text);
 }
 
@@ -32,18 +38,25 @@ void appendReport(std::string& out, const Report& report, std::string_view visib
 std::string compilerText(const Report& report, std::string_view script,
                          std::string_view severity) {
   std::string text;
-  appendReport(text, report, visible(script), severity);
+  appendReport(text, report, visible(script), middleOf(report.kind, severity));
   return text;
 }
 
 CompilerDisplay::CompilerDisplay(Console& errors, std::string_view script, bool strict)
-    : errors_(errors), script_(visible(script)), severity_(strict ? "error" : "warning") {}
+    : errors_(errors),
+      script_(visible(script)),
+      middles_{middleOf(ReportKind::invalidLine, strict ? "error" : "warning"),
+               middleOf(ReportKind::unknownEscape, strict ? "error" : "warning")} {}
+
+std::string_view CompilerDisplay::middle(ReportKind kind) const {
+  return middles_[kind == ReportKind::invalidLine ? 0 : 1];
+}
 
 void CompilerDisplay::report(const Report& report) {
   // One line kept for every report: a run of many reports allocates once.
   line_.clear();
   if (report.text.size() <= kWholeReport) {
-    appendReport(line_, report, script_, severity_);
+    appendReport(line_, report, script_, middle(report.kind));
     line_ += '\n';
     return errors_.writeLine(line_);
   }
@@ -51,7 +64,7 @@ void CompilerDisplay::report(const Report& report) {
   // written a piece at a time after its head, never built whole.
   Report head = report;
   head.text = {};
-  appendReport(line_, head, script_, severity_);
+  appendReport(line_, head, script_, middle(head.kind));
   errors_.writePart(line_);
   for (std::string_view text = report.text; !text.empty();) {
     std::string_view piece = text.substr(0, kWholeReport);

@@ -27,16 +27,19 @@ class CompilerDisplay : public Display {
  public:
   CompilerDisplay(Console& errors, std::string_view script, bool strict);
   void step(Step step, std::size_t lines) override;
+  bool echoes() const override { return false; }
   void report(const Report& report) override;
   void failure(const Failure& failure) override;
 
  private:
   void showFailure(const Failure& failure);
+  // What the line of a report of `kind` holds between its place and its text.
+  std::string_view middle(ReportKind kind) const;
 
   BatchConsole errors_;
-  std::string script_;  // made visible once, for every report
-  std::string_view severity_;
-  std::string line_;  // the report being written
+  std::string script_;      // made visible once, for every report
+  std::string middles_[2];  // for each kind of report, built once
+  std::string line_;        // the report being written
 };
 
 }  // namespace trundlet

@@ -12,8 +12,8 @@ struct Keyword {
   LineKind kind;
   std::string_view prefix;
   std::size_t start;
-  std::string_view open;
-  std::string_view close;
+  ShortText open;
+  ShortText close;
   bool condition;
 };
 
@@ -69,18 +69,18 @@ const Keyword* keywordOf(std::string_view line) {
 }
 
 void keywordLine(const Keyword& keyword, std::string_view line, Sink& out) {
-  out.append(keyword.open);
+  out.appendShort(keyword.open);
   if (keyword.condition) {
     appendCondition(line, keyword.start, out);
   } else {
     appendPlainCopy(line, keyword.start, out);
   }
-  out.append(keyword.close);
+  out.appendShort(keyword.close);
 }
 
 }  // namespace
 
-void translateLine(Line line, Sink& out, Reports& reports) {
+void translateLine(const Line& line, Sink& out, Reports& reports) {
   std::string_view text = line.text;
   if (isComment(text)) return;
   // The arrow is found once: its position tells the assignment where its target starts.

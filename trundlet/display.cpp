@@ -4,7 +4,36 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trundlet {
+
+namespace {
+
+bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+
+// The position of the first control byte of `text` at or after `from`, or
+// its size. Every report's text is searched, so sixteen bytes at a time.
+std::size_t firstControl(std::string_view text, std::size_t from) {
+  std::size_t at = from;
+#if defined(__SSE2__)
+  const __m128i lastControl = _mm_set1_epi8(0x1f);
+  const __m128i del = _mm_set1_epi8(0x7f);
+  for (; text.size() - at >= 16; at += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+    __m128i controls = _mm_or_si128(low, _mm_cmpeq_epi8(bytes, del));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(controls));
+    if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (at < text.size() && !isControl(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
+}  // namespace
 
 void writeError(Console& errors, std::string_view message, int error) {
   std::string line = "trundlet: error: ";
@@ -22,20 +51,19 @@ std::string looksLikeScript(std::string_view path) {
 void appendVisible(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   // Report text seldom holds a control byte: the runs between them go in whole.
-  std::size_t run = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    auto byte = static_cast<unsigned char>(text[at]);
-    if (byte >= 0x20 && byte != 0x7f) continue;
+  for (std::size_t run = 0; run < text.size();) {
+    std::size_t at = firstControl(text, run);
     out.append(text.data() + run, at - run);
-    run = at + 1;
+    if (at == text.size()) return;
+    auto byte = static_cast<unsigned char>(text[at]);
     if (byte == '\r') {
       out += "\\r";
     } else {
       const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
       out.append(escape, sizeof escape);
     }
+    run = at + 1;
   }
-  out.append(text.data() + run, text.size() - run);
 }
 
 std::string visible(std::string_view text) {

@@ -31,6 +31,9 @@ class Display : public Reports {
   virtual void step(Step /*step*/, std::size_t /*lines*/ = 0) {}
   // A script line as read, tabs removed, with its line feed.
   virtual void echo(std::string_view /*line*/) {}
+  // False for a display whose `echo` shows nothing, which then need not
+  // be called for every line.
+  virtual bool echoes() const { return true; }
   void report(const Report& /*report*/) override {}
   virtual void failure(const Failure& /*failure*/) {}
 };

@@ -3,7 +3,7 @@
 
 namespace trundlet {
 
-void reportEscape(Line line, std::size_t pos, Reports& reports) {
+void reportEscape(const Line& line, std::size_t pos, Reports& reports) {
   // An "@" at the end of the line takes the end, code 0, as its letter.
   std::string_view letter = pos + 1 < line.text.size() ? line.text.substr(pos + 1, 1)
                                                        : std::string_view("\0", 1);

@@ -13,6 +13,6 @@ namespace trundlet {
 inline char escaped(char letter) { return letter == 'A' ? '@' : letter == '_' ? ' ' : '\0'; }
 
 // Reports the unknown escape whose "@" is at `pos`.
-void reportEscape(Line line, std::size_t pos, Reports& reports);
+void reportEscape(const Line& line, std::size_t pos, Reports& reports);
 
 }  // namespace trundlet

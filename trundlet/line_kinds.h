@@ -14,16 +14,16 @@ namespace trundlet {
 
 // Translates one body or main-section line (dispatch.cpp). Nothing is
 // appended for a comment, "\n" for an invalid line.
-void translateLine(Line line, Sink& out, Reports& reports);
+void translateLine(const Line& line, Sink& out, Reports& reports);
 
 // The kind of a body or main-section line, as translateLine decides it.
 LineKind statementKind(std::string_view line);
 
 // A line that begins with "F_" and has no arrow (call.cpp).
-void callStatement(Line line, Sink& out, Reports& reports);
+void callStatement(const Line& line, Sink& out, Reports& reports);
 
 // A line that holds the arrow, whose target starts at `target`: a
 // declaration when it begins with "[", otherwise an assignment (assignment.cpp).
-void assignment(Line line, std::size_t target, Sink& out, Reports& reports);
+void assignment(const Line& line, std::size_t target, Sink& out, Reports& reports);
 
 }  // namespace trundlet

@@ -131,6 +131,7 @@ ScriptLines Script::split(Display& display) {
   char* inner = nullptr;
   char* previousFeed = nullptr;
   std::size_t firstSpan = 0, count = 0;
+  bool echoes = display.echoes();
   eachFeedOrTab(begin, end, [&](char* at) {
     if (*at == '\t') {
       if (at == text) {
@@ -141,7 +142,7 @@ ScriptLines Script::split(Display& display) {
       return;
     }
     char* start = inner != nullptr ? removeTabs(line, text, inner, at) : text;
-    display.echo(std::string_view(start, static_cast<std::size_t>(at + 1 - start)));
+    if (echoes) display.echo(std::string_view(start, static_cast<std::size_t>(at + 1 - start)));
     auto span = static_cast<std::size_t>(at + 1 - line);
     if (previousFeed == nullptr) {
       firstSpan = span;

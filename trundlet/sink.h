@@ -16,6 +16,18 @@ inline constexpr std::size_t kWindowSize = std::size_t{1} << 20;
 
 class Sink;
 
+// Text of at most eight bytes, kept in eight: a sink appends it in one move
+// of a known size, where text of any size takes a call to copy.
+struct ShortText {
+  template <std::size_t N>
+  constexpr ShortText(const char (&text)[N]) : bytes{}, size(N - 1) {
+    static_assert(N - 1 <= sizeof bytes, "longer than a short text");
+    for (std::size_t i = 0; i + 1 < N; ++i) bytes[i] = text[i];
+  }
+  char bytes[8];
+  unsigned char size;
+};
+
 // Told of each line break inside a fragment (a call expression's statement
 // ends its own C++ line); whoever ties the C++ to the script's lines keeps
 // its count with it.
@@ -43,6 +55,21 @@ class Sink {
     next_ += text.size();
   }
 
+  void appendShort(const ShortText& text) {
+    char* at = claim(sizeof text.bytes);
+    std::memcpy(at, text.bytes, sizeof text.bytes);
+    release(at + text.size);
+  }
+
+  // Appends the `size` bytes of `line` from `pos` on. A short run with eight
+  // bytes of the line from its start goes in one move of a known size.
+  void appendFrom(std::string_view line, std::size_t pos, std::size_t size) {
+    if (size > 8 || line.size() - pos < 8) return append(line.substr(pos, size));
+    char* at = claim(8);
+    std::memcpy(at, line.data() + pos, 8);
+    release(at + size);
+  }
+
   // Room for `size` more bytes, at most a window's worth, written through
   // the pointer returned; `release` takes the bytes up to `end` and gives
   // the rest of the room back. A plain pointer is what the compiler keeps in
@@ -52,7 +79,9 @@ class Sink {
     // More would never fit the output file's window, and drain for ever.
     assert(size <= kWindowSize && "claimed more than a window");
     while (static_cast<std::size_t>(end_ - next_) < size) drain();
-    claimed_ = next_ + size;
+#ifndef NDEBUG
+    claimed_ = next_ + size;  // kept for the check in `release` alone
+#endif
     return next_;
   }
   void release(char* end) {
@@ -96,7 +125,9 @@ class Sink {
   char* next_ = nullptr;
   char* end_ = nullptr;
   LineBreakHook* hook_ = nullptr;
+#ifndef NDEBUG
   char* claimed_ = nullptr;  // the end of the room last claimed
+#endif
 };
 
 // A sink that collects everything in one string.
