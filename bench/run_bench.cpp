@@ -96,19 +96,26 @@ void compare(benchmark::State& state, const std::string& family,
       growth(family, static_cast<std::size_t>(state.range(0)), runs.front().best());
 }
 
-void MixedScript(benchmark::State& state) {
+using Programs = std::vector<bench::Program> (*)(const std::string& script);
+
+// `runs` on a mixed script of as many lines as the benchmark's argument.
+void mixed(benchmark::State& state, const std::string& family, Programs runs) {
   auto lines = static_cast<std::size_t>(state.range(0));
   std::string script = bench::scratchDir() + "/mixed-" + std::to_string(lines) + ".trd";
   std::size_t bytes = bench::writeMixedScript(script, lines);
-  compare(state, "mixed", programs(script), lines, bytes);
+  compare(state, family, runs(script), lines, bytes);
 }
 
-void LongLine(benchmark::State& state) {
+// `runs` on one long line of as many bytes as the benchmark's argument.
+void longLine(benchmark::State& state, const std::string& family, Programs runs) {
   auto bytes = static_cast<std::size_t>(state.range(0));
   std::string script = bench::scratchDir() + "/line-" + std::to_string(bytes) + ".trd";
   std::size_t size = bench::writeLongLineScript(script, bytes);
-  compare(state, "line", programs(script), 2, size);
+  compare(state, family, runs(script), 2, size);
 }
+
+void MixedScript(benchmark::State& state) { mixed(state, "mixed", programs); }
+void LongLine(benchmark::State& state) { longLine(state, "line", programs); }
 
 void EmptyLines(benchmark::State& state) {
   auto lines = static_cast<std::size_t>(state.range(0));
@@ -123,19 +130,8 @@ void EmptyLines(benchmark::State& state) {
 }
 
 // The build path on the goals' scripts.
-void QuietMixed(benchmark::State& state) {
-  auto lines = static_cast<std::size_t>(state.range(0));
-  std::string script = bench::scratchDir() + "/mixed-" + std::to_string(lines) + ".trd";
-  std::size_t bytes = bench::writeMixedScript(script, lines);
-  compare(state, "quiet mixed", quietPrograms(script), lines, bytes);
-}
-
-void QuietLongLine(benchmark::State& state) {
-  auto bytes = static_cast<std::size_t>(state.range(0));
-  std::string script = bench::scratchDir() + "/line-" + std::to_string(bytes) + ".trd";
-  std::size_t size = bench::writeLongLineScript(script, bytes);
-  compare(state, "quiet line", quietPrograms(script), 2, size);
-}
+void QuietMixed(benchmark::State& state) { mixed(state, "quiet mixed", quietPrograms); }
+void QuietLongLine(benchmark::State& state) { longLine(state, "quiet line", quietPrograms); }
 
 // A huge reported line under --quiet: its report is written in pieces, so
 // the peak is the script and a few MiB however long the line. Trundlet
