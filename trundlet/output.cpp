@@ -37,10 +37,19 @@ std::vector<std::string> elsewhereFolders() {
   return folders;
 }
 
+// A partial OUTPUT is emptied and dated 1970, so that no build tool takes it
+// for up to date.
+constexpr struct timespec kEpoch[2] = {{0, 0}, {0, 0}};
+
 void emptyAndDate(int fd) {
-  const struct timespec epoch[2] = {{0, 0}, {0, 0}};
   (void)::ftruncate(fd, 0);
-  ::futimens(fd, epoch);
+  ::futimens(fd, kEpoch);
+}
+
+// The same for the file at `path`, once its descriptor is closed.
+void emptyAndDate(const std::string& path) {
+  (void)::truncate(path.c_str(), 0);
+  ::utimensat(AT_FDCWD, path.c_str(), kEpoch, 0);
 }
 
 }  // namespace
@@ -206,12 +215,8 @@ int OutputFile::finishCopy(int from) {
   // OUTPUT is complete: a signal from here on leaves it so.
   emptyOnSignal(-1);
   int error = closeOwn(targetFd_);
-  if (error != 0) {
-    // Closing is where some file systems report a failed write.
-    const struct timespec epoch[2] = {{0, 0}, {0, 0}};
-    (void)::truncate(target_.c_str(), 0);
-    ::utimensat(AT_FDCWD, target_.c_str(), epoch, 0);
-  }
+  // Closing is where some file systems report a failed write.
+  if (error != 0) emptyAndDate(target_);
   return error;
 }
 
