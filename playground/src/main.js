@@ -1,0 +1,227 @@
+// The playground page: the script's editor, its C++ translated on every
+// edit, the diagnostics, Run with standard input, Share and the examples.
+// window.trundletPlayground offers the same to tests and to a page that
+// embeds the playground.
+import fib from '../../examples/fib.trd';
+import guesser from '../../examples/guesser.trd';
+import hello from '../../examples/hello.trd';
+import { compilerDiagnostics } from './compiler-messages.js';
+import { cppViewer, link, replaceText, scriptEditor, showDiagnostics } from './editors.js';
+import { Program } from './program.js';
+import { linkFor, scriptIn } from './share.js';
+import { translator } from './translator.js';
+
+const examples = { hello, fib, guesser };
+const byId = (id) => document.getElementById(id);
+const encoder = new TextEncoder();
+
+// What the page shows about the script now.
+const shown = {
+  translated: null,    // the script that the C++ pane shows the translation of
+  lines: [],           // the script line of each C++ line
+  reports: [],         // the translator's diagnostics
+  compiler: [],        // the compiler's, until the script changes
+  pending: null,       // the translation the page waits for
+};
+let module = null;
+let timer = 0;
+
+// A report's column (counted from 1 in bytes, or 0 when tabs make it
+// unknown; `position` counts without tabs) as an offset in the line's text.
+function offsetOf(lineText, report) {
+  if (report.column > 0) {
+    const bytes = encoder.encode(lineText).subarray(0, report.column - 1);
+    return new TextDecoder().decode(bytes).length;
+  }
+  let seen = 0;
+  for (let at = 0; at < lineText.length; ++at) {
+    if (lineText[at] === '\t') continue;
+    if (seen++ === report.position) return at;
+  }
+  return lineText.length;
+}
+
+function translatorDiagnostics(script, reports) {
+  const lines = script.split('\n');
+  return reports.map((report) => {
+    const text = lines[report.line - 1] ?? '';
+    const from = report.kind === 'unknownEscape' ? offsetOf(text, report) : 0;
+    return { line: report.line, from, to: report.kind === 'unknownEscape' ? from + 2 : undefined,
+             message: report.message, severity: 'warning' };
+  });
+}
+
+function renderDiagnostics() {
+  const all = [...shown.reports, ...shown.compiler].sort((a, b) => a.line - b.line);
+  showDiagnostics(scriptView, all);
+  const list = byId('diagnostics');
+  list.replaceChildren(...all.map((diagnostic) => {
+    const item = document.createElement('li');
+    item.className = diagnostic.severity;
+    const where = diagnostic.line > 0 ? `line ${diagnostic.line}` : 'program';
+    item.textContent = `${where}: ${diagnostic.severity}: ${diagnostic.message}`;
+    item.dataset.line = String(diagnostic.line);
+    return item;
+  }));
+}
+
+// Translates the script as it stands into the C++ pane and the diagnostics.
+async function refresh() {
+  clearTimeout(timer);
+  const script = scriptView.state.doc.toString();
+  if (script === shown.translated) return;
+  module ??= await translator();
+  const translation = module.translate(script);
+  const form = module.compileForm(script);
+  shown.translated = script;
+  shown.lines = form.lines;
+  shown.reports = translatorDiagnostics(script, translation.reports);
+  replaceText(cppView, translation.cpp);
+  renderDiagnostics();
+}
+
+function scheduleRefresh() {
+  if (shown.compiler.length) {
+    shown.compiler = [];
+    renderDiagnostics();
+  }
+  clearTimeout(timer);
+  timer = setTimeout(() => {
+    shown.pending = refresh();
+  }, 120);
+}
+
+function setScript(text) {
+  replaceText(scriptView, text);
+  shown.pending = refresh();
+  return shown.pending;
+}
+
+const scriptView = scriptEditor(byId('script'), {
+  depths: (text) => (module ? module.depths(text) : []),
+  changed: scheduleRefresh,
+  moved(line) {
+    const cppLines = [];
+    shown.lines.forEach((scriptLine, index) => {
+      if (scriptLine === line) cppLines.push(index + 1);
+    });
+    link(cppView, cppLines);
+    link(scriptView, [line]);
+  },
+});
+
+const cppView = cppViewer(byId('cpp'), {
+  moved(line) {
+    const scriptLine = shown.lines[line - 1] ?? 0;
+    link(scriptView, scriptLine ? [scriptLine] : []);
+    link(cppView, [line]);
+  },
+});
+
+// ---- Run --------------------------------------------------------------
+
+const output = byId('output');
+
+function appendOutput(text, className) {
+  const last = output.lastChild;
+  if (last && last.className === className) {
+    last.textContent += text;
+  } else {
+    const span = document.createElement('span');
+    span.className = className;
+    span.textContent = text;
+    output.append(span);
+  }
+  output.scrollTop = output.scrollHeight;
+}
+
+const program = new Program({
+  output: (fd, text) => appendOutput(text, fd === 2 ? 'stderr' : 'stdout'),
+  status: (text) => {
+    byId('status').textContent = text;
+  },
+  diagnostics: (messages) => {
+    shown.compiler = compilerDiagnostics(messages, 'script.trd');
+    renderDiagnostics();
+  },
+  finished: () => {
+    byId('run').disabled = false;
+    byId('stop').disabled = true;
+  },
+});
+
+async function run() {
+  await refresh();
+  output.replaceChildren();
+  byId('run').disabled = true;
+  byId('stop').disabled = false;
+  const script = scriptView.state.doc.toString();
+  await program.start(module.compileForm(script), module.prelude(), module.flags());
+}
+
+byId('run').addEventListener('click', () => run());
+byId('stop').addEventListener('click', () => program.stop());
+byId('stdin').addEventListener('keydown', (event) => {
+  if (event.key !== 'Enter') return;
+  const line = `${event.target.value}\n`;
+  if (program.send(line)) appendOutput(line, 'typed');
+  event.target.value = '';
+});
+byId('eof').addEventListener('click', () => program.endInput());
+
+// ---- Format, Share, Examples -------------------------------------------
+
+byId('format').addEventListener('click', async () => {
+  module ??= await translator();
+  const script = scriptView.state.doc.toString();
+  const formatted = module.reindent(script);
+  if (formatted !== script) scriptView.dispatch({ changes: { from: 0, to: script.length, insert: formatted } });
+});
+
+byId('share').addEventListener('click', async () => {
+  const url = await linkFor(scriptView.state.doc.toString(), window.location);
+  history.replaceState(null, '', url);
+  const field = byId('share-link');
+  field.value = url;
+  field.hidden = false;
+  field.select();
+  navigator.clipboard?.writeText(url).catch(() => {});
+});
+
+byId('examples').addEventListener('change', (event) => {
+  const text = examples[event.target.value];
+  if (text !== undefined) setScript(text);
+});
+
+async function restore() {
+  const shared = await scriptIn(window.location.hash);
+  return setScript(shared ?? hello);
+}
+
+window.addEventListener('hashchange', async () => {
+  const shared = await scriptIn(window.location.hash);
+  if (shared !== null && shared !== scriptView.state.doc.toString()) setScript(shared);
+});
+
+// ---- For tests and embedding -------------------------------------------
+
+const ready = restore();
+
+window.trundletPlayground = {
+  ready,
+  setScript,
+  getScript: () => scriptView.state.doc.toString(),
+  getCpp: () => cppView.state.doc.toString(),
+  async translate(text) {
+    module ??= await translator();
+    const { cpp, reports } = module.translate(text);
+    return { cpp, reports: reports.map(({ line, column, kind, text: what }) => ({ line, column, kind, text: what })) };
+  },
+  getDiagnostics: () => [...shown.reports, ...shown.compiler]
+    .sort((a, b) => a.line - b.line)
+    .map(({ line, message, severity }) => ({ line, message, severity })),
+};
+
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+}

@@ -1,0 +1,142 @@
+// Compiling and running the script's C++: the compiler in one worker, kept
+// for the next Run; the program in a worker of its own for each Run, which
+// Stop and the limits end.
+
+// How long a program may run, not counting the time it waits for input.
+export const timeLimitSeconds = 30;
+// The most memory a program may grow to, set when it is linked.
+export const memoryLimitBytes = 256 * 1024 * 1024;
+// The most output a run shows; past it the program is stopped.
+export const outputLimitBytes = 1024 * 1024;
+
+const compileOnlyWasm = ['--target=wasm32-wasip1', '-fno-exceptions'];
+const linkFlags = ['-Wl,--stack-first', '-Wl,-z,stack-size=8388608', `-Wl,--max-memory=${memoryLimitBytes}`];
+
+export class Program {
+  // `events`: output(fd, text), typed(text), notice(text), status(text),
+  // diagnostics(text of the compiler's messages), finished().
+  constructor(events) {
+    this.events = events;
+    this.compiler = null;
+    this.jobs = 0;
+    this.run = null;  // the run under way: {worker, id, ...}
+  }
+
+  get busy() {
+    return this.run !== null;
+  }
+
+  // Compiles `form` (the translation with its directives) with `flags` and
+  // the prelude's parts, then runs it.
+  async start(form, prelude, flags) {
+    this.stop(null);
+    const id = ++this.jobs;
+    const run = { id, worker: null, output: 0, running: 0, since: 0, timer: 0 };
+    this.run = run;
+    this.events.status('compiling…');
+    const compiled = await this.compile({
+      id, cpp: form.cpp, prelude: prelude.text, declarations: prelude.declarations,
+      compileFlags: [...flags, ...compileOnlyWasm], linkFlags,
+    });
+    if (this.run !== run) return;
+    this.events.diagnostics(compiled.messages);
+    if (!compiled.program) {
+      this.finish(run, 'did not compile');
+      return;
+    }
+    this.execute(run, compiled.program);
+  }
+
+  compile(job) {
+    if (!this.compiler) {
+      this.compiler = new Worker(new URL('clang/worker.js', import.meta.url), { type: 'module' });
+      this.compiler.onmessage = ({ data }) => this.fromCompiler(data);
+      this.compiler.onerror = (event) => this.fromCompiler({ type: 'compiled', id: this.jobs, program: null,
+                                                             messages: `the compiler failed: ${event.message}` });
+      this.waiting = new Map();
+    }
+    return new Promise((resolve) => {
+      this.waiting.set(job.id, resolve);
+      this.compiler.postMessage(job);
+    });
+  }
+
+  fromCompiler(data) {
+    if (data.type === 'progress' && this.run) {
+      const percent = data.total ? Math.floor((100 * data.done) / data.total) : 0;
+      this.events.status(`fetching the compiler… ${percent}%`);
+    } else if (data.type === 'fetched' && this.run) {
+      this.events.status('compiling…');
+    } else if (data.type === 'compiled') {
+      const resolve = this.waiting.get(data.id);
+      this.waiting.delete(data.id);
+      resolve?.(data);
+    }
+  }
+
+  execute(run, program) {
+    run.worker = new Worker(new URL('run-worker.js', import.meta.url), { type: 'module' });
+    run.decoders = [null, new TextDecoder(), new TextDecoder()];
+    run.worker.onmessage = ({ data }) => this.fromProgram(run, data);
+    run.worker.onerror = (event) => this.finish(run, `the program's worker failed: ${event.message}`);
+    run.worker.postMessage({ type: 'start', program, memoryLimit: memoryLimitBytes }, [program.buffer]);
+  }
+
+  fromProgram(run, data) {
+    if (this.run !== run) return;
+    if (data.type === 'output') {
+      run.output += data.bytes.length;
+      this.events.output(data.fd, run.decoders[data.fd].decode(data.bytes, { stream: true }));
+      if (run.output > outputLimitBytes) this.finish(run, `stopped: more than ${outputLimitBytes / 1048576} MiB of output`);
+    } else if (data.type === 'running') {
+      this.events.status('running');
+      this.clock(run, true);
+    } else if (data.type === 'waiting') {
+      this.events.status('waiting for input');
+      this.clock(run, false);
+    } else if (data.type === 'exit') {
+      this.finish(run, `exit status ${data.code}`);
+    } else if (data.type === 'crash') {
+      this.finish(run, data.outOfMemory
+        ? `stopped: the program ran out of its ${memoryLimitBytes / 1048576} MiB of memory`
+        : `the program crashed: ${data.message}`);
+    }
+  }
+
+  // Counts the time the program runs; waiting for input stops the count.
+  clock(run, going) {
+    clearTimeout(run.timer);
+    if (run.since) run.running += performance.now() - run.since;
+    run.since = going ? performance.now() : 0;
+    if (going) {
+      const left = timeLimitSeconds * 1000 - run.running;
+      run.timer = setTimeout(() => this.finish(run, `stopped: the program ran for more than ${timeLimitSeconds} s`), left);
+    }
+  }
+
+  // A line typed, its line feed included.
+  send(text) {
+    if (!this.run?.worker) return false;
+    this.run.worker.postMessage({ type: 'line', text });
+    return true;
+  }
+
+  endInput() {
+    this.run?.worker?.postMessage({ type: 'eof' });
+  }
+
+  // Ends the run under way, with `why` shown as its end.
+  stop(why = 'stopped') {
+    if (this.run) this.finish(this.run, why);
+  }
+
+  finish(run, why) {
+    if (this.run !== run) return;
+    clearTimeout(run.timer);
+    run.worker?.terminate();
+    this.run = null;
+    // A compile under way finishes for nothing: its worker is kept for the next Run.
+    if (why !== null) this.events.status(why);
+    this.events.finished();
+  }
+}

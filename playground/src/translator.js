@@ -1,0 +1,38 @@
+// The translator module (the library compiled to WebAssembly), loaded once.
+// Every answer about the script comes from it: the C++, the reports, the
+// script line of each C++ line, the formatter's depths and the prelude.
+
+let loading = null;
+
+// Resolves to the module's functions. A module that has run out of memory
+// cannot be trusted again: `reset` makes the next call load a new one.
+export function translator() {
+  loading ??= import('./trundlet-module.js').then((module) => module.default());
+  return loading.then(wrap);
+}
+
+function reset() {
+  loading = null;
+}
+
+function wrap(module) {
+  const guarded = (call) => (...args) => {
+    try {
+      return call(...args);
+    } catch (error) {
+      reset();
+      throw error;
+    }
+  };
+  return {
+    // {status, cpp, reports: [{line, column, position, kind, text, message}]}
+    translate: guarded((text) => module.translate(text)),
+    // {cpp (with #line directives), name, lines: the script line of each line of translate's cpp}
+    compileForm: guarded((text) => module.compileForm(text)),
+    reindent: guarded((text) => module.reindent(text)),
+    depths: guarded((text) => module.depths(text)),
+    // {text, declarations}
+    prelude: guarded(() => module.prelude()),
+    flags: guarded(() => module.flags()),
+  };
+}
