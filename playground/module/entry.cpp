@@ -57,6 +57,13 @@ class PageDisplay : public trundlet::Display {
   val reports_ = val::array();
 };
 
+// A copy of `text` as a Uint8Array: the generated file holds the script's
+// bytes as they are, which need not be UTF-8 where an escape splits a letter.
+val bytesOf(const std::string& text) {
+  return val(emscripten::typed_memory_view(text.size(), reinterpret_cast<const unsigned char*>(text.data())))
+      .call<val>("slice");
+}
+
 // The script line of each line of the translation without directives, read
 // from the "#line" directives of `directed`: 0 for the prelude's lines,
 // which come before the first directive.
@@ -89,7 +96,7 @@ val translate(const std::string& script) {
   trundlet::Status status = trundlet::translateBytes(script, out, display);
   val result = val::object();
   result.set("status", val(statusName(status)));
-  result.set("cpp", val(out.take()));
+  result.set("cpp", bytesOf(out.take()));
   result.set("reports", display.reports());
   return result;
 }
@@ -104,7 +111,7 @@ val compileForm(const std::string& script) {
   val lines = val::array();
   for (std::uint32_t line : scriptLines(translation.cpp)) lines.call<void>("push", line);
   val result = val::object();
-  result.set("cpp", val(translation.cpp));
+  result.set("cpp", bytesOf(translation.cpp));
   result.set("name", val(std::string(kScriptName)));
   result.set("lines", lines);
   return result;

@@ -10,10 +10,19 @@ const compilerVersion = CLANG_VERSION;
 const partsCache = 'trundlet-prelude-parts';
 const decoder = new TextDecoder();
 
-let fetched = false;
+let fetched = null;
+let percent = -1;
 
 function progress(event) {
-  self.postMessage({ type: 'progress', done: event.doneLength, total: event.totalLength });
+  const now = Math.floor((100 * event.doneLength) / (event.totalLength || 1));
+  if (now !== percent) self.postMessage({ type: 'progress', percent: now });
+  percent = now;
+}
+
+// The compiler's files, fetched once with their progress shown.
+function fetchCompiler() {
+  fetched ??= runClang(null, {}, { fetchProgress: progress }).then(() => self.postMessage({ type: 'fetched' }));
+  return fetched;
 }
 
 // Runs clang++ on `files`; the files it made and what it said on standard error.
@@ -22,16 +31,14 @@ async function clang(args, files) {
   const stderr = (bytes) => {
     if (bytes) messages += decoder.decode(bytes, { stream: true });
   };
-  const options = { stdout: stderr, stderr, fetchProgress: progress };
+  const options = { stdout: stderr, stderr };
+  await fetchCompiler();
   try {
     const made = await runClang(['clang++', ...args], files, options);
     return { made, messages };
   } catch (error) {
     if (error && typeof error.code === 'number') return { made: null, messages };
     throw error;
-  } finally {
-    if (!fetched) self.postMessage({ type: 'fetched' });
-    fetched = true;
   }
 }
 
@@ -70,12 +77,14 @@ async function makeParts(key, job) {
   return true;
 }
 
-// job: {id, cpp, prelude, declarations, compileFlags, linkFlags}. The
-// translation starts with the prelude; with its parts at hand only what
+// job: {id, cpp (bytes), prelude, declarations, compileFlags, linkFlags}.
+// The translation starts with the prelude; with its parts at hand only what
 // follows the prelude is compiled.
 async function compile(job) {
   const key = await digest(compilerVersion, job.compileFlags.join(' '), job.prelude);
-  const parts = job.declarations && job.cpp.startsWith(job.prelude) ? await loadParts(key) : null;
+  const head = new TextEncoder().encode(job.prelude);
+  const startsWithPrelude = head.every((byte, at) => job.cpp[at] === byte);
+  const parts = job.declarations && startsWithPrelude ? await loadParts(key) : null;
   const flags = [...job.compileFlags, ...job.linkFlags];
   let result;
   if (parts) {
@@ -83,7 +92,7 @@ async function compile(job) {
       'prelude.h': job.declarations,
       'prelude.pch': parts.header,
       'functions.o': parts.object,
-      'script.cpp': job.cpp.slice(job.prelude.length),
+      'script.cpp': job.cpp.subarray(head.length),
     });
   } else {
     result = await clang([...flags, 'script.cpp', '-o', 'program.wasm'], { 'script.cpp': job.cpp });

@@ -55,7 +55,9 @@ export function scriptEditor(parent, { depths, changed, moved }) {
     state: EditorState.create({
       extensions: [
         lineNumbers(), highlightActiveLineGutter(), highlightSpecialChars(), history(), drawSelection(),
-        EditorState.tabSize.of(4), indentUnit.of('\t'), formatterIndentation(depths),
+        // Only a line feed ends a line: a carriage return stays a byte of
+        // the script, as the translator reads it.
+        EditorState.lineSeparator.of('\n'), EditorState.tabSize.of(4), indentUnit.of('\t'), formatterIndentation(depths),
         trundletLanguage, syntaxHighlighting(trundletHighlight), lintGutter(), linked,
         keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
         EditorView.updateListener.of((update) => {
@@ -74,7 +76,7 @@ export function cppViewer(parent, { moved }) {
     state: EditorState.create({
       extensions: [
         lineNumbers(), highlightSpecialChars(), drawSelection(), EditorState.readOnly.of(true), linked,
-        EditorState.tabSize.of(4),
+        EditorState.lineSeparator.of('\n'), EditorState.tabSize.of(4),
         EditorView.updateListener.of((update) => {
           if (update.selectionSet && update.view.hasFocus) moved(cursorLine(update));
         }),

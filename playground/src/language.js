@@ -80,12 +80,15 @@ export const trundletHighlight = HighlightStyle.define([
 ]);
 
 // A new line's indentation is the depth the formatter gives a line there,
-// in tabs: `depths(text)` answers for every line of `text`.
+// in tabs: `depths(text)` answers for every line of `text`. A new line with
+// nothing on it yet is read as a comment, which stands at the depth of
+// the lines around it.
 export function formatterIndentation(depths) {
   return indentService.of((context, pos) => {
     const doc = context.state.doc;
     const line = doc.lineAt(pos);
-    const text = doc.sliceString(0, pos) + '\n' + doc.sliceString(pos);
+    const rest = doc.sliceString(pos, line.to);
+    const text = `${doc.sliceString(0, pos)}\n${rest.trim() ? '' : '$'}${doc.sliceString(pos)}`;
     const depth = depths(text)[line.number] ?? 0;
     return depth * context.unit;
   });

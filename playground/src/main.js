@@ -78,6 +78,7 @@ async function refresh() {
   shown.reports = translatorDiagnostics(script, translation.reports);
   replaceText(cppView, translation.cpp);
   renderDiagnostics();
+  if (scriptView.hasFocus) linkScriptLine(scriptView.state.doc.lineAt(scriptView.state.selection.main.head).number);
 }
 
 function scheduleRefresh() {
@@ -97,17 +98,20 @@ function setScript(text) {
   return shown.pending;
 }
 
+// Marks script line `line` and the C++ lines that come from it.
+function linkScriptLine(line) {
+  const cppLines = [];
+  shown.lines.forEach((scriptLine, index) => {
+    if (scriptLine === line) cppLines.push(index + 1);
+  });
+  link(cppView, cppLines);
+  link(scriptView, [line]);
+}
+
 const scriptView = scriptEditor(byId('script'), {
   depths: (text) => (module ? module.depths(text) : []),
   changed: scheduleRefresh,
-  moved(line) {
-    const cppLines = [];
-    shown.lines.forEach((scriptLine, index) => {
-      if (scriptLine === line) cppLines.push(index + 1);
-    });
-    link(cppView, cppLines);
-    link(scriptView, [line]);
-  },
+  moved: linkScriptLine,
 });
 
 const cppView = cppViewer(byId('cpp'), {
@@ -135,6 +139,8 @@ function appendOutput(text, className) {
   output.scrollTop = output.scrollHeight;
 }
 
+// "?time-limit=SECONDS" sets another limit on a program's running time.
+const timeLimit = Number(new URLSearchParams(window.location.search).get('time-limit')) || undefined;
 const program = new Program({
   output: (fd, text) => appendOutput(text, fd === 2 ? 'stderr' : 'stdout'),
   status: (text) => {
@@ -148,7 +154,7 @@ const program = new Program({
     byId('run').disabled = false;
     byId('stop').disabled = true;
   },
-});
+}, timeLimit);
 
 async function run() {
   await refresh();
@@ -214,8 +220,9 @@ window.trundletPlayground = {
   getCpp: () => cppView.state.doc.toString(),
   async translate(text) {
     module ??= await translator();
-    const { cpp, reports } = module.translate(text);
-    return { cpp, reports: reports.map(({ line, column, kind, text: what }) => ({ line, column, kind, text: what })) };
+    const { cpp, bytes, reports } = module.translate(text);
+    // `bytes`: the generated file exactly, where an escape splits a letter of the script.
+    return { cpp, bytes, reports: reports.map(({ line, column, kind, text: what }) => ({ line, column, kind, text: what })) };
   },
   getDiagnostics: () => [...shown.reports, ...shown.compiler]
     .sort((a, b) => a.line - b.line)

@@ -15,8 +15,10 @@ const linkFlags = ['-Wl,--stack-first', '-Wl,-z,stack-size=8388608', `-Wl,--max-
 export class Program {
   // `events`: output(fd, text), typed(text), notice(text), status(text),
   // diagnostics(text of the compiler's messages), finished().
-  constructor(events) {
+  // `seconds`: the time limit, when not the usual one.
+  constructor(events, seconds = timeLimitSeconds) {
     this.events = events;
+    this.seconds = seconds;
     this.compiler = null;
     this.jobs = 0;
     this.run = null;  // the run under way: {worker, id, ...}
@@ -26,7 +28,7 @@ export class Program {
     return this.run !== null;
   }
 
-  // Compiles `form` (the translation with its directives) with `flags` and
+  // Compiles `form` (the translation with its directives, its bytes as they are) with `flags` and
   // the prelude's parts, then runs it.
   async start(form, prelude, flags) {
     this.stop(null);
@@ -35,7 +37,7 @@ export class Program {
     this.run = run;
     this.events.status('compiling…');
     const compiled = await this.compile({
-      id, cpp: form.cpp, prelude: prelude.text, declarations: prelude.declarations,
+      id, cpp: form.bytes, prelude: prelude.text, declarations: prelude.declarations,
       compileFlags: [...flags, ...compileOnlyWasm], linkFlags,
     });
     if (this.run !== run) return;
@@ -63,8 +65,7 @@ export class Program {
 
   fromCompiler(data) {
     if (data.type === 'progress' && this.run) {
-      const percent = data.total ? Math.floor((100 * data.done) / data.total) : 0;
-      this.events.status(`fetching the compiler… ${percent}%`);
+      this.events.status(`fetching the compiler… ${data.percent}%`);
     } else if (data.type === 'fetched' && this.run) {
       this.events.status('compiling…');
     } else if (data.type === 'compiled') {
@@ -109,8 +110,8 @@ export class Program {
     if (run.since) run.running += performance.now() - run.since;
     run.since = going ? performance.now() : 0;
     if (going) {
-      const left = timeLimitSeconds * 1000 - run.running;
-      run.timer = setTimeout(() => this.finish(run, `stopped: the program ran for more than ${timeLimitSeconds} s`), left);
+      const left = this.seconds * 1000 - run.running;
+      run.timer = setTimeout(() => this.finish(run, `stopped: the program ran for more than ${this.seconds} s`), left);
     }
   }
 

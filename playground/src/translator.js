@@ -15,6 +15,12 @@ function reset() {
   loading = null;
 }
 
+// The generated file as text; `bytes` keeps it exactly.
+const decoder = new TextDecoder();
+function withText(result) {
+  return { ...result, bytes: result.cpp, cpp: decoder.decode(result.cpp) };
+}
+
 function wrap(module) {
   const guarded = (call) => (...args) => {
     try {
@@ -25,10 +31,10 @@ function wrap(module) {
     }
   };
   return {
-    // {status, cpp, reports: [{line, column, position, kind, text, message}]}
-    translate: guarded((text) => module.translate(text)),
-    // {cpp (with #line directives), name, lines: the script line of each line of translate's cpp}
-    compileForm: guarded((text) => module.compileForm(text)),
+    // {status, cpp, bytes, reports: [{line, column, position, kind, text, message}]}
+    translate: guarded((text) => withText(module.translate(text))),
+    // {cpp and bytes (with #line directives), name, lines: the script line of each line of translate's cpp}
+    compileForm: guarded((text) => withText(module.compileForm(text))),
     reindent: guarded((text) => module.reindent(text)),
     depths: guarded((text) => module.depths(text)),
     // {text, declarations}
