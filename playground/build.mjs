@@ -43,7 +43,7 @@ const common = {
   minify: true,
   sourcemap: true,
   nodePaths: [nodeModules],
-  loader: { '.trd': 'text' },
+  loader: { '.trd': 'text', '.cpp': 'text' },
   define: { CLANG_VERSION: JSON.stringify(clangVersion), BUILD_ID: JSON.stringify(build.digest('hex').slice(0, 16)) },
   // The compiler's package reads files through node: only under node, never here.
   external: ['./trundlet-module.js', 'node:*'],

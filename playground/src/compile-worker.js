@@ -3,6 +3,7 @@
 // (precompiled) are made once and kept in Cache Storage, so that a script
 // then compiles only its own code against them.
 import { runClang } from '@yowasp/clang';
+import memoryLimit from './memory-limit.cpp';
 
 // The clang package's version, set when the worker is bundled: kept parts
 // belong to the compiler that made them.
@@ -67,7 +68,7 @@ async function loadParts(key) {
 // a precompiled header, and keeps both; false when either does not compile.
 async function makeParts(key, job) {
   const functions = await clang([...job.compileFlags, '-c', 'functions.cpp', '-o', 'functions.o'],
-                                { 'functions.cpp': job.prelude });
+                                { 'functions.cpp': `${job.prelude}\n${memoryLimit}` });
   const header = await clang([...job.compileFlags, '-Xclang', '-fno-pch-timestamp', '-x', 'c++-header',
                               'prelude.h', '-o', 'prelude.pch'], { 'prelude.h': job.declarations });
   if (!functions.made || !header.made) return false;
@@ -81,7 +82,7 @@ async function makeParts(key, job) {
 // The translation starts with the prelude; with its parts at hand only what
 // follows the prelude is compiled.
 async function compile(job) {
-  const key = await digest(compilerVersion, job.compileFlags.join(' '), job.prelude);
+  const key = await digest(compilerVersion, job.compileFlags.join(' '), job.prelude, memoryLimit);
   const head = new TextEncoder().encode(job.prelude);
   const startsWithPrelude = head.every((byte, at) => job.cpp[at] === byte);
   const parts = job.declarations && startsWithPrelude ? await loadParts(key) : null;
@@ -95,7 +96,8 @@ async function compile(job) {
       'script.cpp': job.cpp.subarray(head.length),
     });
   } else {
-    result = await clang([...flags, 'script.cpp', '-o', 'program.wasm'], { 'script.cpp': job.cpp });
+    result = await clang([...flags, 'script.cpp', 'memory-limit.cpp', '-o', 'program.wasm'],
+                         { 'script.cpp': job.cpp, 'memory-limit.cpp': memoryLimit });
   }
   const program = result.made?.['program.wasm'] ?? null;
   self.postMessage({ type: 'compiled', id: job.id, program, messages: result.messages, parts: !!parts },

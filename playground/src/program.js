@@ -9,7 +9,11 @@ export const memoryLimitBytes = 256 * 1024 * 1024;
 // The most output a run shows; past it the program is stopped.
 export const outputLimitBytes = 1024 * 1024;
 
-const compileOnlyWasm = ['--target=wasm32-wasip1', '-fno-exceptions'];
+// What WebAssembly needs besides the generated C++'s own flags: the target,
+// no exceptions (the sysroot has no unwinder), and loops taken as written:
+// clang at -O2 takes a loop without an exit and without effects for one
+// that ends, and makes it a trap, where GCC, the usual native compiler, runs it.
+const compileOnlyWasm = ['--target=wasm32-wasip1', '-fno-exceptions', '-fno-finite-loops'];
 const linkFlags = ['-Wl,--stack-first', '-Wl,-z,stack-size=8388608', `-Wl,--max-memory=${memoryLimitBytes}`];
 
 export class Program {
@@ -80,7 +84,7 @@ export class Program {
     run.decoders = [null, new TextDecoder(), new TextDecoder()];
     run.worker.onmessage = ({ data }) => this.fromProgram(run, data);
     run.worker.onerror = (event) => this.finish(run, `the program's worker failed: ${event.message}`);
-    run.worker.postMessage({ type: 'start', program, memoryLimit: memoryLimitBytes }, [program.buffer]);
+    run.worker.postMessage({ type: 'start', program }, [program.buffer]);
   }
 
   fromProgram(run, data) {

@@ -5,6 +5,9 @@
 import { ConsoleStdout, WASI, WASIProcExit, wasi as defs } from '@bjorn3/browser_wasi_shim';
 
 const encoder = new TextEncoder();
+
+// What the program's operator new throws when its memory is at the limit.
+class OutOfMemory extends Error {}
 let pending = new Uint8Array(0);  // typed bytes the program has not read yet
 let ended = false;                // standard input has ended
 let wake = null;                  // resolves the read that waits for input
@@ -81,7 +84,7 @@ async function sleepFor(memory, subscriptions, events, count, eventCount, shim) 
   return defs.ERRNO_SUCCESS;
 }
 
-async function run(program, memoryLimit) {
+async function run(program) {
   const out = new ConsoleStdout((data) => write(1, data));
   const err = new ConsoleStdout((data) => write(2, data));
   const shim = new WASI(['program'], [], [new ConsoleStdout(() => {}), out, err]);
@@ -93,7 +96,9 @@ async function run(program, memoryLimit) {
     poll_oneoff: new WebAssembly.Suspending((subscriptions, events, count, eventCount) =>
       sleepFor(memory, subscriptions, events, count, eventCount, shim.wasiImport.poll_oneoff)),
   };
-  const { instance } = await WebAssembly.instantiate(program, { wasi_snapshot_preview1: imports });
+  const playground = { out_of_memory: () => { throw new OutOfMemory(); } };
+  const { instance } = await WebAssembly.instantiate(program,
+    { wasi_snapshot_preview1: imports, trundlet_playground: playground });
   memory = instance.exports.memory;
   shim.inst = instance;
   const start = WebAssembly.promising(instance.exports._start);
@@ -107,15 +112,14 @@ async function run(program, memoryLimit) {
     if (error instanceof WASIProcExit) {
       self.postMessage({ type: 'exit', code: error.code });
     } else {
-      const full = memory.buffer.byteLength >= memoryLimit - (1 << 20);
-      self.postMessage({ type: 'crash', message: String(error?.message ?? error), outOfMemory: full });
+      self.postMessage({ type: 'crash', message: String(error?.message ?? error), outOfMemory: error instanceof OutOfMemory });
     }
   }
 }
 
 self.onmessage = ({ data }) => {
   if (data.type === 'start') {
-    run(data.program, data.memoryLimit).catch((error) =>
+    run(data.program).catch((error) =>
       self.postMessage({ type: 'crash', message: String(error?.message ?? error), outOfMemory: false }));
     return;
   }
