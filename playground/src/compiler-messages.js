@@ -6,6 +6,7 @@
 
 const messageLine = /^(.*?):(\d+):(?:\d+:)? (fatal error|error|warning|note): (.*)$/;
 const severities = { 'fatal error': 'error', error: 'error', warning: 'warning', note: 'note' };
+const linkerError = 'wasm-ld: error: ';
 
 // [{line, message, severity}] for the errors and warnings in `output`
 // (line 0 for one that names no script line, such as the linker's).
@@ -15,7 +16,7 @@ export function compilerDiagnostics(output, scriptName) {
   for (const text of output.split('\n')) {
     const found = messageLine.exec(text);
     if (!found) {
-      if (/^wasm-ld: error: /.test(text)) diagnostics.push({ line: 0, message: text.slice(9), severity: 'error' });
+      if (text.startsWith(linkerError)) diagnostics.push({ line: 0, message: text.slice(linkerError.length), severity: 'error' });
       continue;
     }
     const [, file, line, word, message] = found;

@@ -175,6 +175,15 @@ byId('stdin').addEventListener('keydown', (event) => {
 });
 byId('eof').addEventListener('click', () => program.endInput());
 
+// A diagnostic in the list takes the cursor to its line.
+byId('diagnostics').addEventListener('click', (event) => {
+  const line = Number(event.target.closest('li')?.dataset.line);
+  if (!(line >= 1 && line <= scriptView.state.doc.lines)) return;
+  scriptView.dispatch({ selection: { anchor: scriptView.state.doc.line(line).from }, scrollIntoView: true });
+  scriptView.focus();
+  linkScriptLine(line);
+});
+
 // ---- Format, Share, Examples -------------------------------------------
 
 byId('format').addEventListener('click', async () => {
