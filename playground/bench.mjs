@@ -67,34 +67,34 @@ async function pageRun(page, script) {
   return Date.now() - start;
 }
 
+// The median time of 11 calls of window.trundletPlayground[call] in the
+// page, on the texts that `textOf(i)` gives.
+async function inPageTime(page, call, textOf) {
+  const times = [];
+  for (let i = 0; i < 11; ++i) {
+    times.push(await page.evaluate(async ([name, text]) => {
+      const start = performance.now();
+      await window.trundletPlayground[name](text);
+      return performance.now() - start;
+    }, [call, textOf(i)]));
+  }
+  return median(times);
+}
+
 const server = await serve(path.join(build, 'site'));
 const chromium = await browser(nodeModules);
 try {
   const script = longScript(10000);
   const { page } = await open(chromium.context, server.url);
-  const inPage = [];
-  for (let i = 0; i < 11; ++i) {
-    inPage.push(await page.evaluate(async (text) => {
-      const start = performance.now();
-      await window.trundletPlayground.translate(text);
-      return performance.now() - start;
-    }, script));
-  }
+  const inPage = await inPageTime(page, 'translate', () => script);
   // What the page does after an edit: both translations (the C++, and the
   // lines for the cursor and the compiler), the C++ pane and the diagnostics.
-  const refreshes = [];
-  for (let i = 0; i < 11; ++i) {
-    refreshes.push(await page.evaluate(async (text) => {
-      const start = performance.now();
-      await window.trundletPlayground.setScript(text);
-      return performance.now() - start;
-    }, i % 2 ? script : `${script}$\n`));
-  }
+  const refresh = await inPageTime(page, 'setScript', (i) => (i % 2 ? script : `${script}$\n`));
   const native = nativeTranslation(script);
   console.log(`translating 10,000 lines (${script.length} bytes), median of 11:`);
-  console.log(`  in the page             ${ms(median(inPage))}`);
-  console.log(`  trundlet --quiet        ${ms(native)}  (the page: ${(median(inPage) / native).toFixed(2)}x)`);
-  console.log(`  the page's whole refresh after an edit  ${ms(median(refreshes))}`);
+  console.log(`  in the page             ${ms(inPage)}`);
+  console.log(`  trundlet --quiet        ${ms(native)}  (the page: ${(inPage / native).toFixed(2)}x)`);
+  console.log(`  the page's whole refresh after an edit  ${ms(refresh)}`);
 
   const first = await pageRun(page, hello);
   await page.waitForTimeout(20000);  // the prelude's parts are made after the first Run
