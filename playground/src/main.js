@@ -143,9 +143,7 @@ function appendOutput(text, className) {
 const timeLimit = Number(new URLSearchParams(window.location.search).get('time-limit')) || undefined;
 const program = new Program({
   output: (fd, text) => appendOutput(text, fd === 2 ? 'stderr' : 'stdout'),
-  status: (text) => {
-    byId('status').textContent = text;
-  },
+  status: say,
   diagnostics: (messages) => {
     shown.compiler = compilerDiagnostics(messages, 'script.trd');
     renderDiagnostics();
@@ -208,9 +206,19 @@ byId('examples').addEventListener('change', (event) => {
   if (text !== undefined) setScript(text);
 });
 
+function say(text) {
+  byId('status').textContent = text;
+}
+
+// The script of the link, or hello; a link whose script cannot be read says so.
 async function restore() {
   const shared = await scriptIn(window.location.hash);
-  return setScript(shared ?? hello);
+  if (shared === null && window.location.hash.startsWith('#script=')) say('the link holds no script that can be read');
+  try {
+    await setScript(shared ?? hello);
+  } catch (error) {
+    say(`the translator could not be loaded: ${error?.message ?? error}`);
+  }
 }
 
 window.addEventListener('hashchange', async () => {

@@ -6,7 +6,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, afterEach, before, test } from 'node:test';
 import { browser, open, serve } from './harness.mjs';
 
 const env = process.env;
@@ -21,6 +21,11 @@ const pages = [];
 before(async () => {
   server = await serve(env.PLAYGROUND_SITE);
   chromium = await browser(env.PLAYGROUND_NODE_MODULES);
+});
+
+// Each case's pages go with it: each holds a compiler of its own.
+afterEach(async () => {
+  for (const { page: opened } of pages) if (!opened.isClosed()) await opened.close();
 });
 
 after(async () => {
@@ -151,6 +156,11 @@ test('typing in the editor updates the C++ and links the lines of both', async (
   // The cursor stands on script line 3: its C++ line is marked and shown.
   await p.waitForSelector('[data-testid=cpp] .cm-linked');
   assert.equal(await p.textContent('[data-testid=cpp] .cm-linked'), 'total=n+41;');
+  // And the other way: the cursor on a C++ line marks the script line it comes from.
+  await p.click('[data-testid=cpp] .cm-line:text-is("total=n+41;")');
+  await p.waitForFunction(() => document.querySelector('[data-testid=script] .cm-linked')?.textContent === 'n+41 -> total');
+  await p.click('[data-testid=script] .cm-content');
+  await p.keyboard.press('Control+End');
   // No bracket or quote is closed for the user, and Enter indents with tabs.
   await p.keyboard.type('\nWHILE n<3\n[string]"(');
   const typed = await p.evaluate(() => window.trundletPlayground.getScript());
@@ -247,6 +257,8 @@ test('the limits: running time and memory end a program with a clear message', a
   assert.equal(await waitForStatus(p, ended), 'stopped: the program ran for more than 2 s');
   await runScript(p, 'ENTRY\n[string]"grow" -> s\nWHILE 1=1\n\ts+s -> s\nENDWHILE\n');
   assert.equal(await waitForStatus(p, ended), 'stopped: the program ran out of its 256 MiB of memory');
+  await runScript(p, 'ENTRY\n[string]"more" -> s\nWHILE 1=1\n\tF_PRINT s\nENDWHILE\n');
+  assert.equal(await waitForStatus(p, ended), 'stopped: more than 1 MiB of output');
 });
 
 test('Share: the link alone restores the script in a fresh page', async () => {
@@ -259,9 +271,10 @@ test('Share: the link alone restores the script in a fresh page', async () => {
   assert.ok(link.startsWith(server.url) && link.includes('#'));
   const fresh = await page(link.slice(server.url.length));
   assert.equal(await fresh.evaluate(() => window.trundletPlayground.getScript()), script);
-  // A fragment that does not unpack leaves the usual first script.
+  // A fragment that does not unpack says so and leaves the usual first script.
   const broken = await page('#script=not-a-script');
   assert.equal(await broken.evaluate(() => window.trundletPlayground.getScript()), example('hello'));
+  assert.equal(await status(broken), 'the link holds no script that can be read');
 });
 
 test('the Examples menu and Format', async () => {
