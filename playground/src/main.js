@@ -21,7 +21,6 @@ const shown = {
   lines: [],           // the script line of each C++ line
   reports: [],         // the translator's diagnostics
   compiler: [],        // the compiler's, until the script changes
-  pending: null,       // the translation the page waits for
 };
 let module = null;
 let timer = 0;
@@ -87,15 +86,13 @@ function scheduleRefresh() {
     renderDiagnostics();
   }
   clearTimeout(timer);
-  timer = setTimeout(() => {
-    shown.pending = refresh();
-  }, 120);
+  timer = setTimeout(refresh, 120);
 }
 
+// Resolves once the page shows the translation of `text`.
 function setScript(text) {
   replaceText(scriptView, text);
-  shown.pending = refresh();
-  return shown.pending;
+  return refresh();
 }
 
 // Marks script line `line` and the C++ lines that come from it.
