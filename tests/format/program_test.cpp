@@ -188,8 +188,7 @@ TEST(FormatProgram, AFileSizeLimitIsAFailedWrite) {
     ProcessResult out =
         runProcess(underSizeLimit({TRUNDLET_FORMAT_EXE, big}, ignoreSignal, dir / "out.txt"));
     EXPECT_EQ(out.status, 1);
-    EXPECT_EQ(out.err,
-              "trundlet-format: error: cannot write to standard output: File too large\n");
+    EXPECT_EQ(out.err, "trundlet-format: error: cannot write to standard output: File too large\n");
     ASSERT_EQ(::unlink((dir / "out.txt").c_str()), 0);
   }
 }
