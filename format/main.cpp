@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "files.h"
 #include "formatter.h"
+#include "trundlet.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ int usageError(const std::string& error) {
 
 int main(int argc, char** argv) {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) holdPlace(fd);
+  // A file-size limit makes a write fail, as a full disk does: the file
+  // stays as it was, and no temporary file is left beside it.
+  trundlet::failWritesPastSizeLimit();
   CommandLine command = trundlet_format::parseCommandLine(argc, argv);
   switch (command.action) {
     case CommandLine::Action::help: return show(trundlet_format::helpText());

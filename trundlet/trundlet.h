@@ -3,8 +3,8 @@
 // Translate a script file, or a script held in memory; read its reports as
 // data; outline a script's structure; and the string-taking functions of the
 // translator's first interface. Nothing here throws, reads argv or changes
-// process-wide state, but installSignalCleanup (signals.h), which a
-// program's main calls once. POSIX only.
+// process-wide state, but installSignalCleanup and failWritesPastSizeLimit
+// (signals.h), one of which a program's main calls once. POSIX only.
 #pragma once
 
 #include <cstddef>
