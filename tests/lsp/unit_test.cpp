@@ -3,6 +3,7 @@
 // compiler's messages.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,33 @@ TEST(Positions, TabsAreSkippedInTheTranslatorsCounting) {
   EXPECT_EQ(offsetWithTabs("\tF_A\t@x", 3), 5u);
   EXPECT_EQ(offsetWithTabs("\tF_A\t@x", 9), 7u);
   EXPECT_EQ(positionWithoutTabs("\tF_A\t@x", 6), 4u);
+}
+
+// The cursors that the diagnostics of a long line walk with find what the
+// whole count from the line's start finds, for offsets in order, offsets
+// inside a character, and offsets that go back or on to another line.
+TEST(Positions, CursorsCountOnAsTheWholeCountDoes) {
+  const std::vector<std::string> pieces = {"a", "\t", "\r", "\n", "\r\n", "\xc3\xa9",
+                                           "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x80", "\xf0"};
+  std::mt19937 random(27);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += pieces[random() % pieces.size()];
+    LineIndex lines(text);
+    for (Encoding encoding : {Encoding::utf16, Encoding::utf8}) {
+      PositionCursor cursor(lines, text, encoding);
+      TabCursor tabs(text);
+      for (std::size_t offset = 0; offset <= text.size() + 1; offset += random() % 4) {
+        // Now and then a step back.
+        std::size_t asked = random() % 8 == 0 ? offset / 2 : offset;
+        SCOPED_TRACE("offset " + std::to_string(asked) + " of " + std::to_string(text.size()));
+        Position whole = lines.positionOf(text, asked, encoding), counted = cursor.positionOf(asked);
+        EXPECT_EQ(counted.line, whole.line);
+        EXPECT_EQ(counted.character, whole.character);
+        EXPECT_EQ(tabs.offsetOf(asked), offsetWithTabs(text, asked));
+      }
+    }
+  }
 }
 
 // The stream of a few messages, good and bad, and the bodies to get from it.
