@@ -1,8 +1,9 @@
 // The server's own parts, in memory: positions in both encodings, the
-// message reader however the bytes arrive, and the reading of a
-// compiler's messages.
+// message reader however the bytes arrive, the reading of a compiler's
+// messages, and the settings of compiling.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "documents.h"
 #include "framing.h"
 #include "positions.h"
+#include "settings.h"
 
 namespace trundlet_lsp {
 namespace {
@@ -198,6 +200,42 @@ TEST(WhyInvalid, NamesTheSlip) {
   };
   for (const auto& [line, reason] : cases) {
     EXPECT_NE(whyInvalid(line).find(reason), std::string::npos) << '"' << line << "\": " << whyInvalid(line);
+  }
+}
+
+}  // namespace
+}  // namespace trundlet_lsp
+
+namespace trundlet_lsp {
+namespace {
+
+// The bounds of compiling: a value of the wrong type, or a time limit of no
+// time, keeps the setting; fewer compiles at once than one are one; a limit
+// past a day is a day.
+TEST(Settings, CompilesAtOnceAndTheTimeLimitKeepTheirBounds) {
+  struct Case {
+    const char* what;
+    Json given;
+    std::size_t most;
+    std::chrono::milliseconds limit;
+  };
+  using std::chrono::milliseconds;
+  const Case cases[] = {
+      {"left out: as many as processors, ten seconds", Json::object(), processors(), milliseconds(10000)},
+      {"set, under trundlet", {{"trundlet", {{"maxCompiles", 3}, {"compileTimeLimit", 2.5}}}}, 3,
+       milliseconds(2500)},
+      {"a fraction of a millisecond is one", {{"compileTimeLimit", 0.0001}}, processors(), milliseconds(1)},
+      {"none or fewer", {{"maxCompiles", 0}, {"compileTimeLimit", 0}}, 1, milliseconds(10000)},
+      {"negative", {{"maxCompiles", -4}, {"compileTimeLimit", -1}}, 1, milliseconds(10000)},
+      {"wrong types", {{"maxCompiles", 2.5}, {"compileTimeLimit", "5"}}, processors(), milliseconds(10000)},
+      {"a week", {{"compileTimeLimit", 604800}}, processors(), milliseconds(86400000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompileSettings settings;
+    EXPECT_FALSE(readSettings(c.given, settings)) << "no compiler came";
+    EXPECT_EQ(settings.most, c.most);
+    EXPECT_EQ(settings.timeLimit, c.limit);
   }
 }
 
