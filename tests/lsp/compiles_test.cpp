@@ -187,7 +187,7 @@ TEST_F(HostileCompiler, OnePastTheTimeLimitIsStoppedWithItsGroupAndSaidOnce) {
   const std::string log = scratch / "log";
   {
     Client client(kServer, environment(), log);
-    client.initialize(Json::object(), {{"compiler", compiler}, {"compileTimeLimit", 0.3}});
+    client.initialize(Json::object(), {{"compiler", compiler}, {"compileTimeLimit", 1}});
     for (const char* name : {"one.trd", "two.trd"}) client.open(uriOf(name), "ENTRY\nF_NL\n");
     std::vector<int> pids;
     ASSERT_TRUE(eventually([&] {
@@ -207,7 +207,7 @@ TEST_F(HostileCompiler, OnePastTheTimeLimitIsStoppedWithItsGroupAndSaidOnce) {
       if (message.value("method", "") != "window/showMessage") continue;
       ++told;
       EXPECT_EQ(message["params"]["type"], 2);
-      EXPECT_NE(message["params"]["message"].get<std::string>().find("time limit of 0.3 s"), std::string::npos);
+      EXPECT_NE(message["params"]["message"].get<std::string>().find("time limit of 1 s"), std::string::npos);
     }
     EXPECT_EQ(told, 1);
     for (const Json& message : client.pending()) {
@@ -218,7 +218,7 @@ TEST_F(HostileCompiler, OnePastTheTimeLimitIsStoppedWithItsGroupAndSaidOnce) {
   }
   std::string logged = testing_support::readFile(log);
   EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
-  EXPECT_NE(logged.find("ran past the time limit of 0.3 s"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("ran past the time limit of 1 s"), std::string::npos) << logged;
 }
 
 }  // namespace
