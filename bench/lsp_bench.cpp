@@ -161,9 +161,11 @@ BENCHMARK(BM_LspOpenMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond
 
 // The didChange of version `version` of `uri` with `changes`, framed.
 std::string didChange(const std::string& uri, int version, Json changes) {
-  return frame({{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},
-                {"params", {{"textDocument", {{"uri", uri}, {"version", version}}},
-                            {"contentChanges", std::move(changes)}}}});
+  return frame({{"jsonrpc", "2.0"},
+                {"method", "textDocument/didChange"},
+                {"params",
+                 {{"textDocument", {{"uri", uri}, {"version", version}}},
+                  {"contentChanges", std::move(changes)}}}});
 }
 
 // The mixed script of 10,000 lines.
@@ -205,10 +207,14 @@ void timeChanges(benchmark::State& state, const std::string& uri, const std::str
 void BM_LspWholeChangeTenThousandLines(benchmark::State& state) {
   const std::string text = tenThousandLines();
   timeChanges(state, "file:///whole.trd", text, [&text](int version) {
-    return didChange("file:///whole.trd", version, {{{"text", version % 2 ? text : "bad line\n" + text}}});
+    return didChange("file:///whole.trd", version,
+                     {{{"text", version % 2 ? text : "bad line\n" + text}}});
   });
 }
-BENCHMARK(BM_LspWholeChangeTenThousandLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_LspWholeChangeTenThousandLines)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 // Each iteration types one letter into the middle of the script, or takes
 // it out again: the line turns invalid and back.
@@ -216,7 +222,8 @@ void BM_LspKeystrokeTenThousandLines(benchmark::State& state) {
   timeChanges(state, "file:///keys.trd", tenThousandLines(), [](int version) {
     Json range = {{"start", {{"line", 5000}, {"character", 0}}},
                   {"end", {{"line", 5000}, {"character", version % 2 ? 1 : 0}}}};
-    return didChange("file:///keys.trd", version, {{{"range", range}, {"text", version % 2 ? "" : "x"}}});
+    return didChange("file:///keys.trd", version,
+                     {{{"range", range}, {"text", version % 2 ? "" : "x"}}});
   });
 }
 BENCHMARK(BM_LspKeystrokeTenThousandLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -41,9 +41,9 @@ std::vector<std::string> bodiesOf(std::string_view bytes, std::size_t chunk) {
 // The size that the high bits of `choice` widen the longest line to, or 0:
 // most inputs keep their lines, a few get the longest ones.
 std::size_t widthOf(std::uint8_t choice) {
-  const std::size_t widths[16] = {0, 0, 0, 0, 0, 0, 0, 0, 40000, 40000, 40000, 40000,
-                                  140000, 140000, 140000, 1100000};
-  return widths[choice >> 4];
+  std::size_t high = choice >> 4;
+  if (high < 8) return 0;
+  return high < 12 ? 40000 : high < 15 ? 140000 : 1100000;
 }
 
 // `text` with its longest line widened to `width` bytes by repeating what
@@ -82,13 +82,15 @@ const Json* openedText(const Json& body) {
 // in both encodings, those of a position at the start and far into each of
 // its first lines.
 void useFeatures(const trundlet_lsp::Document& document) {
-  for (trundlet_lsp::Encoding encoding : {trundlet_lsp::Encoding::utf16, trundlet_lsp::Encoding::utf8}) {
+  for (trundlet_lsp::Encoding encoding :
+       {trundlet_lsp::Encoding::utf16, trundlet_lsp::Encoding::utf8}) {
     trundlet_lsp::translatorDiagnostics(document, encoding);
     trundlet_lsp::documentSymbols(document, encoding);
     trundlet_lsp::formatDocument(document, encoding);
   }
   const trundlet_lsp::Encoding encoding = trundlet_lsp::Encoding::utf16;
-  for (std::size_t line = 0; line < std::min<std::size_t>(document.lines().protocolLines(), 4); ++line) {
+  for (std::size_t line = 0; line < std::min<std::size_t>(document.lines().protocolLines(), 4);
+       ++line) {
     trundlet_lsp::formatRange(document, {{line, 1}, {line + 1, 0}}, encoding);
     for (std::size_t character : {std::size_t{0}, std::size_t{70000}}) {
       trundlet_lsp::Position position{line, character};
@@ -113,7 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::ostringstream log;
   trundlet_lsp::Dispatcher dispatcher(log);
-  dispatcher.onRequest("initialize", [](const Json& params) { return Json{{"echo", params.at("x")}}; });
+  dispatcher.onRequest("initialize", [](const Json& params) {
+    return Json{{"echo", params.at("x")}};
+  });
   // Only the first text is widened: an input of many would be slow, not stuck.
   std::size_t width = widthOf(data[0]);
   for (const std::string& body : whole) {

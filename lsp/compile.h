@@ -20,10 +20,10 @@ namespace trundlet_lsp {
 std::size_t processors();
 
 struct CompileSettings {
-  std::string compiler;              // empty: $CXX, or else c++
-  std::vector<std::string> flags;    // added after the flags of generated C++
+  std::string compiler;                        // empty: $CXX, or else c++
+  std::vector<std::string> flags;              // added after the flags of generated C++
   bool onSave = true;
-  std::size_t most = processors();   // compiles at once, at least 1
+  std::size_t most = processors();             // compiles at once, at least 1
   std::chrono::milliseconds timeLimit{10000};  // past it a compile is stopped
 };
 

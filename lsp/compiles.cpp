@@ -78,7 +78,8 @@ void Compiles::service(std::vector<CompileResult>& done) {
       continue;
     }
     if (!job->cancelled) {
-      CompileResult::End end = job->timedOut ? CompileResult::End::timedOut : CompileResult::End::compiled;
+      CompileResult::End end =
+          job->timedOut ? CompileResult::End::timedOut : CompileResult::End::compiled;
       done.push_back({job->uri, job->version, end, std::move(job->compile->output()), {}});
     }
     job = running_.erase(job);
@@ -94,10 +95,12 @@ void Compiles::startWaiting() {
     waiting_.pop_front();
     auto compile = std::make_unique<Compile>(settings_, next.cpp);
     if (compile->started().error != 0) {
-      notStarted_.push_back({next.uri, next.version, CompileResult::End::notStarted, {}, compile->started()});
+      notStarted_.push_back(
+          {next.uri, next.version, CompileResult::End::notStarted, {}, compile->started()});
       continue;
     }
-    running_.push_back({next.uri, next.version, std::move(compile), Clock::now() + settings_.timeLimit});
+    running_.push_back(
+        {next.uri, next.version, std::move(compile), Clock::now() + settings_.timeLimit});
   }
 }
 

@@ -16,7 +16,9 @@ namespace {
 class DiagnosticDisplay : public trundlet::Display {
  public:
   DiagnosticDisplay(const Document& document, Encoding encoding, Json& out)
-      : document_(document), encoding_(encoding), out_(out),
+      : document_(document),
+        encoding_(encoding),
+        out_(out),
         positions_(document.lines(), document.text(), encoding) {}
 
   void report(const trundlet::Report& report) override {

@@ -68,7 +68,8 @@ Json formatRange(const Document& document, const Range& range, Encoding encoding
   if (lines.scriptLineStart(firstScript) < from) ++firstScript;
   std::size_t lastScript = lines.scriptLineOf(to);
   if (firstScript > lastScript) return Json::array();
-  return editsTo(document, trundlet_format::reindent(document.text(), firstScript, lastScript), encoding);
+  return editsTo(document, trundlet_format::reindent(document.text(), firstScript, lastScript),
+                 encoding);
 }
 
 }  // namespace trundlet_lsp

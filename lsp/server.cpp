@@ -172,13 +172,14 @@ void Server::compiled(CompileResult& result) {
     if (result.start.noCompiler()) return tellNoCompiler();
     const char* step = result.start.spawning ? "cannot start the compiler"
                                              : "cannot write the C++ to a private folder";
-    log_ << "trundlet-lsp: " << result.uri << ": " << step << ": " << std::strerror(result.start.error)
-         << '\n';
+    log_ << "trundlet-lsp: " << result.uri << ": " << step << ": "
+         << std::strerror(result.start.error) << '\n';
     return;
   }
   Document* document = documents_.find(result.uri);
   if (!document || document->version() != result.version) return;
-  compilerFound_[result.uri] = compilerDiagnostics(result.output, kScriptName, *document, encoding_);
+  compilerFound_[result.uri] =
+      compilerDiagnostics(result.output, kScriptName, *document, encoding_);
   publish(result.uri);
 }
 
@@ -204,7 +205,8 @@ void Server::tellTimeLimit(const std::string& uri) {
   std::string message = "trundlet-lsp: the compiler \"" + compilerOf(settings_) +
                         "\" ran past the time limit of " + limit +
                         " s and was stopped: its errors are not shown (setting compileTimeLimit)";
-  send(notificationMessage("window/showMessage", {{"type", kWarningMessage}, {"message", message}}));
+  send(
+      notificationMessage("window/showMessage", {{"type", kWarningMessage}, {"message", message}}));
 }
 
 void Server::send(const Json& message) {

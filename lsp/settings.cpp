@@ -53,9 +53,10 @@ bool readSettings(const Json& given, CompileSettings& settings) {
   }
   if (const Json* onSave = member(read, "compileOnSave", &Json::is_boolean)) settings.onSave = *onSave;
   if (const Json* most = member(read, "maxCompiles", &Json::is_number_integer)) {
-    settings.most = most->is_number_unsigned()
-                        ? std::max(most->get<std::size_t>(), std::size_t{1})
-                        : static_cast<std::size_t>(std::max(most->get<std::int64_t>(), std::int64_t{1}));
+    settings.most =
+        most->is_number_unsigned()
+            ? std::max(most->get<std::size_t>(), std::size_t{1})
+            : static_cast<std::size_t>(std::max(most->get<std::int64_t>(), std::int64_t{1}));
   }
   if (const Json* limit = member(read, "compileTimeLimit", &Json::is_number)) {
     double seconds = *limit;

@@ -34,7 +34,8 @@ Client::Client(const std::string& program, const std::map<std::string, std::stri
   if (pid_ == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
-    int errors = log.empty() ? -1 : ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int errors =
+        log.empty() ? -1 : ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (errors >= 0) dup2(errors, 2);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));

@@ -23,7 +23,8 @@ class Client {
  public:
   // Starts `program` with `environment` added to the test's own; its
   // standard error goes to the file `log` when that is not empty.
-  explicit Client(const std::string& program, const std::map<std::string, std::string>& environment = {},
+  explicit Client(const std::string& program,
+                  const std::map<std::string, std::string>& environment = {},
                   const std::string& log = "");
   ~Client();
   Client(const Client&) = delete;

@@ -24,16 +24,18 @@ inline std::vector<std::string> compilerMarks(const Json& params) {
   for (const Json& d : params["diagnostics"]) {
     if (d["source"] != "c++") continue;
     marks.push_back(std::to_string(d["range"]["start"]["line"].get<int>()) + " " +
-                    std::to_string(d["severity"].get<int>()) + " " + d["message"].get<std::string>());
+                    std::to_string(d["severity"].get<int>()) + " " +
+                    d["message"].get<std::string>());
   }
   return marks;
 }
 
 // Waits for diagnostics of `uri` that hold a compiler's message.
 inline Json compiled(Client& client, const std::string& uri, std::chrono::milliseconds wait = 60s) {
-  return client.waitFor("textDocument/publishDiagnostics", [&](const Json& params) {
-    return params["uri"] == uri && !compilerMarks(params).empty();
-  }, wait);
+  return client.waitFor(
+      "textDocument/publishDiagnostics",
+      [&](const Json& params) { return params["uri"] == uri && !compilerMarks(params).empty(); },
+      wait);
 }
 
 inline void save(Client& client, const std::string& uri) {

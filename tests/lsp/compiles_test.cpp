@@ -117,7 +117,8 @@ TEST_F(CompileLoad, ManyDocumentsRunAtMostTheSettingsCompilersAndEndWithTheirLat
   std::vector<int> counts = numbersIn(runs + "/counts");
   ASSERT_GE(counts.size(), kDocuments);
   EXPECT_LE(*std::max_element(counts.begin(), counts.end()), static_cast<int>(kMost));
-  EXPECT_GE(*std::max_element(counts.begin(), counts.end()), 2) << "the compiles never ran side by side";
+  EXPECT_GE(*std::max_element(counts.begin(), counts.end()), 2)
+      << "the compiles never ran side by side";
 }
 
 // A compiler that closes its output, says who it is, and runs on.
@@ -171,7 +172,8 @@ TEST_F(HostileCompiler, OneThatLeavesChildrenIsOverWhenItEnds) {
   int escaped = numbersIn(runs + "/escaped").at(0), child = numbersIn(runs + "/child").at(0);
   EXPECT_EQ(marks, std::vector<std::string>{"1 1 left children"});
   EXPECT_TRUE(alive(escaped)) << "the diagnostics waited for the child that holds the output";
-  EXPECT_TRUE(eventually([&] { return !alive(child); })) << "the child in the compiler's group runs on";
+  EXPECT_TRUE(eventually([&] { return !alive(child); }))
+      << "the child in the compiler's group runs on";
   kill(escaped, SIGKILL);
 }
 
@@ -197,7 +199,8 @@ TEST_F(HostileCompiler, OnePastTheTimeLimitIsStoppedWithItsGroupAndSaidOnce) {
       }
       return pids.size() == 4;
     })) << "the two compiles did not both start";
-    for (int pid : pids) EXPECT_TRUE(eventually([&] { return !alive(pid); })) << "process " << pid << " runs on";
+    for (int pid : pids)
+      EXPECT_TRUE(eventually([&] { return !alive(pid); })) << "process " << pid << " runs on";
     // A compile's folder goes as the server takes in its end: once both are
     // gone, what the server says of them comes before a later answer.
     EXPECT_TRUE(eventually([&] { return std::filesystem::is_empty(temporary); }));
@@ -207,12 +210,14 @@ TEST_F(HostileCompiler, OnePastTheTimeLimitIsStoppedWithItsGroupAndSaidOnce) {
       if (message.value("method", "") != "window/showMessage") continue;
       ++told;
       EXPECT_EQ(message["params"]["type"], 2);
-      EXPECT_NE(message["params"]["message"].get<std::string>().find("time limit of 1 s"), std::string::npos);
+      EXPECT_NE(message["params"]["message"].get<std::string>().find("time limit of 1 s"),
+                std::string::npos);
     }
     EXPECT_EQ(told, 1);
     for (const Json& message : client.pending()) {
       if (message.value("method", "") == "textDocument/publishDiagnostics") {
-        EXPECT_TRUE(compilerMarks(message["params"]).empty()) << "a stopped compile's output was published";
+        EXPECT_TRUE(compilerMarks(message["params"]).empty())
+            << "a stopped compile's output was published";
       }
     }
   }

@@ -56,7 +56,8 @@ std::size_t byteAt(const std::string& line, std::size_t character, Encoding enco
 
 // `lines` with `edits` applied, from the last to the first. Each edit must
 // lie on one line, as re-indenting never moves a line end.
-std::vector<ProtocolLine> applied(std::vector<ProtocolLine> lines, const Json& edits, Encoding encoding) {
+std::vector<ProtocolLine> applied(std::vector<ProtocolLine> lines, const Json& edits,
+                                  Encoding encoding) {
   for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
     const Json& range = (*edit)["range"];
     std::size_t line = range["start"]["line"];
@@ -73,11 +74,25 @@ std::vector<ProtocolLine> applied(std::vector<ProtocolLine> lines, const Json& e
 // or continues a block, now and then with a tab, a lone carriage return or
 // a character of several bytes inside it.
 std::string randomLine(std::mt19937& random) {
-  static const std::vector<std::string> statements = {
-      "IF a=1", "WHILE b", "ELSEIF c", "ELSE", "ENDIF", "ENDWHILE", "ENDELSEIF", "ENDELSE",
-      "[int]F_A [int]x", "ENDDEF", "ENTRY", "F_NL", "$ \xc3\xa9t\xc3\xa9", "F_PRINT \xe2\x82\xac@x",
-      "[int]\xf0\x9f\x98\x80 -> y", "", "bad"};
-  static const std::vector<std::string> inside = {"", "", "", "\t", "\r", "\r\t\tF_NL", "\xe2\x82\xac"};
+  static const std::vector<std::string> statements = {"IF a=1",
+                                                      "WHILE b",
+                                                      "ELSEIF c",
+                                                      "ELSE",
+                                                      "ENDIF",
+                                                      "ENDWHILE",
+                                                      "ENDELSEIF",
+                                                      "ENDELSE",
+                                                      "[int]F_A [int]x",
+                                                      "ENDDEF",
+                                                      "ENTRY",
+                                                      "F_NL",
+                                                      "$ \xc3\xa9t\xc3\xa9",
+                                                      "F_PRINT \xe2\x82\xac@x",
+                                                      "[int]\xf0\x9f\x98\x80 -> y",
+                                                      "",
+                                                      "bad"};
+  static const std::vector<std::string> inside = {
+      "", "", "", "\t", "\r", "\r\t\tF_NL", "\xe2\x82\xac"};
   std::string line(random() % 4, random() % 3 == 0 ? ' ' : '\t');
   line += statements[random() % statements.size()];
   std::string extra = inside[random() % inside.size()];
@@ -99,23 +114,25 @@ TEST(RangeFormatting, EditsOnlyTheLinesOfTheRangeAsTrundletFormatDoes) {
   std::mt19937 random(10);
   for (int round = 0; round < 2000; ++round) {
     const std::string text = randomDocument(random);
-    const std::vector<ProtocolLine> lines = protocolLines(text), formatted =
-        protocolLines(trundlet_format::reindent(text));
+    const std::vector<ProtocolLine> lines = protocolLines(text),
+                                    formatted = protocolLines(trundlet_format::reindent(text));
     ASSERT_EQ(formatted.size(), lines.size()) << "re-indenting moved a line end";
     Range range;
     range.start = {random() % (lines.size() + 2), random() % 10};
     range.end = {range.start.line + random() % 4, random() % 3 == 0 ? 0 : random() % 10};
-    if (range.end.line == range.start.line) range.end.character = std::max(range.end.character, range.start.character);
+    if (range.end.line == range.start.line)
+      range.end.character = std::max(range.end.character, range.start.character);
     // The lines the range touches: not one that it ends at the start of,
     // none past the document's end.
     std::size_t first = range.start.line, last = range.end.line;
     if (last > first && range.end.character == 0) --last;
     last = std::min(last, lines.size() - 1);
     for (Encoding encoding : {Encoding::utf16, Encoding::utf8}) {
-      SCOPED_TRACE(testing::Message() << "round " << round << ", lines " << range.start.line << ":"
-                                      << range.start.character << " to " << range.end.line << ":"
-                                      << range.end.character << (encoding == Encoding::utf8 ? " in UTF-8" : "")
-                                      << ", text " << testing::PrintToString(text));
+      SCOPED_TRACE(testing::Message()
+                   << "round " << round << ", lines " << range.start.line << ":"
+                   << range.start.character << " to " << range.end.line << ":"
+                   << range.end.character << (encoding == Encoding::utf8 ? " in UTF-8" : "")
+                   << ", text " << testing::PrintToString(text));
       Json edits = formatRange(Document(text, 1), range, encoding);
       for (const Json& edit : edits) {
         EXPECT_GE(edit["range"]["start"]["line"], first);

@@ -60,8 +60,9 @@ TEST(Positions, TabsAreSkippedInTheTranslatorsCounting) {
 // whole count from the line's start finds, for offsets in order, offsets
 // inside a character, and offsets that go back or on to another line.
 TEST(Positions, CursorsCountOnAsTheWholeCountDoes) {
-  const std::vector<std::string> pieces = {"a", "\t", "\r", "\n", "\r\n", "\xc3\xa9",
-                                           "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x80", "\xf0"};
+  const std::vector<std::string> pieces = {"a",    "\t",       "\r",           "\n",
+                                           "\r\n", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+                                           "\x80", "\xf0"};
   std::mt19937 random(27);
   for (int round = 0; round < 300; ++round) {
     std::string text;
@@ -74,7 +75,8 @@ TEST(Positions, CursorsCountOnAsTheWholeCountDoes) {
         // Now and then a step back.
         std::size_t asked = random() % 8 == 0 ? offset / 2 : offset;
         SCOPED_TRACE("offset " + std::to_string(asked) + " of " + std::to_string(text.size()));
-        Position whole = lines.positionOf(text, asked, encoding), counted = cursor.positionOf(asked);
+        Position whole = lines.positionOf(text, asked, encoding),
+                 counted = cursor.positionOf(asked);
         EXPECT_EQ(counted.line, whole.line);
         EXPECT_EQ(counted.character, whole.character);
         EXPECT_EQ(tabs.offsetOf(asked), offsetWithTabs(text, asked));
@@ -221,13 +223,22 @@ TEST(Settings, CompilesAtOnceAndTheTimeLimitKeepTheirBounds) {
   };
   using std::chrono::milliseconds;
   const Case cases[] = {
-      {"left out: as many as processors, ten seconds", Json::object(), processors(), milliseconds(10000)},
-      {"set, under trundlet", {{"trundlet", {{"maxCompiles", 3}, {"compileTimeLimit", 2.5}}}}, 3,
+      {"left out: as many as processors, ten seconds", Json::object(), processors(),
+       milliseconds(10000)},
+      {"set, under trundlet",
+       {{"trundlet", {{"maxCompiles", 3}, {"compileTimeLimit", 2.5}}}},
+       3,
        milliseconds(2500)},
-      {"a fraction of a millisecond is one", {{"compileTimeLimit", 0.0001}}, processors(), milliseconds(1)},
+      {"a fraction of a millisecond is one",
+       {{"compileTimeLimit", 0.0001}},
+       processors(),
+       milliseconds(1)},
       {"none or fewer", {{"maxCompiles", 0}, {"compileTimeLimit", 0}}, 1, milliseconds(10000)},
       {"negative", {{"maxCompiles", -4}, {"compileTimeLimit", -1}}, 1, milliseconds(10000)},
-      {"wrong types", {{"maxCompiles", 2.5}, {"compileTimeLimit", "5"}}, processors(), milliseconds(10000)},
+      {"wrong types",
+       {{"maxCompiles", 2.5}, {"compileTimeLimit", "5"}},
+       processors(),
+       milliseconds(10000)},
       {"a week", {{"compileTimeLimit", 604800}}, processors(), milliseconds(86400000)},
   };
   for (const Case& c : cases) {

@@ -154,8 +154,9 @@ TEST(Sink, AClaimLargerThanTheWindowFailsTheSink) {
   // The translation that claims it ends, as a failed write does.
   WindowSink small;
   trundlet::Display quiet;
-  EXPECT_EQ(trundlet::translateBytes("ENTRY\nF_PRINT " + std::string(200, 'a') + "\n", small, quiet),
-            trundlet::Status::unwritable);
+  EXPECT_EQ(
+      trundlet::translateBytes("ENTRY\nF_PRINT " + std::string(200, 'a') + "\n", small, quiet),
+      trundlet::Status::unwritable);
 }
 
 TEST(SinkDeathTest, WritingPastTheRoomClaimedIsCaught) {
