@@ -14,12 +14,7 @@ constexpr int kUnwatchedMilliseconds = 20;
 }  // namespace
 
 void Compiles::request(const std::string& uri, std::int64_t version, std::string cpp) {
-  for (Running& job : running_) {
-    if (job.uri == uri && !job.cancelled) {
-      job.cancelled = true;
-      job.compile->stop();
-    }
-  }
+  stopRunning(uri);
   auto same = std::find_if(waiting_.begin(), waiting_.end(),
                            [&](const Waiting& waiting) { return waiting.uri == uri; });
   if (same != waiting_.end()) {
@@ -34,11 +29,7 @@ void Compiles::cancel(const std::string& uri) {
   waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
                                 [&](const Waiting& waiting) { return waiting.uri == uri; }),
                  waiting_.end());
-  for (Running& job : running_) {
-    if (job.uri != uri || job.cancelled) continue;
-    job.cancelled = true;
-    job.compile->stop();
-  }
+  stopRunning(uri);
 }
 
 void Compiles::cancelAll() {
@@ -101,6 +92,14 @@ void Compiles::startWaiting() {
     }
     running_.push_back(
         {next.uri, next.version, std::move(compile), Clock::now() + settings_.timeLimit});
+  }
+}
+
+void Compiles::stopRunning(const std::string& uri) {
+  for (Running& job : running_) {
+    if (job.uri != uri || job.cancelled) continue;
+    job.cancelled = true;
+    job.compile->stop();
   }
 }
 

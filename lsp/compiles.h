@@ -41,7 +41,8 @@ class Compiles {
   Compiles& operator=(const Compiles&) = delete;
 
   // Compiles `cpp`, version `version` of `uri`, as soon as a compile may
-  // start: at once when fewer than the most run.
+  // start: at once when fewer than the most run. A compile of `uri` that
+  // waits is replaced, one that runs is stopped.
   void request(const std::string& uri, std::int64_t version, std::string cpp);
 
   // Forgets the compile of `uri`: a waiting one is dropped, a running one stopped.
@@ -75,6 +76,8 @@ class Compiles {
   };
 
   void startWaiting();
+  // Stops the compile of `uri` that runs; it holds its place until it ends.
+  void stopRunning(const std::string& uri);
   void stopOverdue();
 
   const CompileSettings& settings_;
