@@ -10,21 +10,16 @@
 namespace trundlet_lsp {
 namespace {
 
-// The C++ is not wanted here: its bytes go round one small window.
-class DiscardSink : public trundlet::Sink {
- public:
-  DiscardSink() { setWindow(window_.data(), 0, window_.size()); }
-
- private:
-  void drain() override { setWindow(window_.data(), 0, window_.size()); }
-  std::array<char, 65536> window_{};
-};
-
-// Turns each report into a diagnostic as it comes.
+// Turns each report into a diagnostic as it comes. The reports on one line
+// come in order along it: each one's place is found from the one before,
+// so that a long line full of them is walked once.
 class DiagnosticDisplay : public trundlet::Display {
  public:
   DiagnosticDisplay(const Document& document, Encoding encoding, Json& out)
-      : document_(document), encoding_(encoding), out_(out) {}
+      : document_(document),
+        encoding_(encoding),
+        out_(out),
+        positions_(document.lines(), document.text(), encoding) {}
 
   void report(const trundlet::Report& report) override {
     if (report.kind == trundlet::ReportKind::invalidLine) {
@@ -32,19 +27,33 @@ class DiagnosticDisplay : public trundlet::Display {
                                 "invalid line: " + whyInvalid(report.text)));
       return;
     }
-    std::size_t start = document_.lines().scriptLineStart(report.line);
-    std::size_t at = start + offsetWithTabs(document_.scriptLine(report.line), report.position);
-    std::size_t letter = start + offsetWithTabs(document_.scriptLine(report.line), report.position + 1);
-    std::size_t end = std::min(letter + 1, document_.lines().scriptLineEnd(document_.text(), report.line));
-    out_.push_back(diagnostic(document_.rangeOf(at, std::max(end, at), encoding_), 2, "trundlet",
+    moveTo(report.line);
+    std::size_t at = start_ + tabs_.offsetOf(report.position);
+    std::size_t letter = start_ + tabs_.offsetOf(report.position + 1);
+    std::size_t end = std::max(std::min(letter + 1, end_), at);
+    Range range{positions_.positionOf(at), positions_.positionOf(end)};
+    out_.push_back(diagnostic(range, 2, "trundlet",
                               "unknown escape character: @" + std::string(report.text) +
                                   " gives nothing; @A is an @ and @_ a space"));
   }
 
  private:
+  // Takes script line `line` as the one the next reports are on.
+  void moveTo(std::size_t line) {
+    if (line == line_) return;
+    line_ = line;
+    start_ = document_.lines().scriptLineStart(line);
+    end_ = document_.lines().scriptLineEnd(document_.text(), line);
+    tabs_ = TabCursor(document_.scriptLine(line));
+  }
+
   const Document& document_;
   Encoding encoding_;
   Json& out_;
+  PositionCursor positions_;
+  std::size_t line_ = 0;  // the script line of the last report, 0 before the first
+  std::size_t start_ = 0, end_ = 0;
+  TabCursor tabs_;
 };
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -101,9 +110,8 @@ std::string whyInvalid(std::string_view line) {
 
 Json translatorDiagnostics(const Document& document, Encoding encoding) {
   Json out = Json::array();
-  DiscardSink sink;
   DiagnosticDisplay display(document, encoding, out);
-  trundlet::translateBytes(document.text(), sink, display);
+  trundlet::reportBytes(document.text(), display);
   return out;
 }
 

@@ -173,6 +173,15 @@ Status translateBytes(std::string_view bytes, Sink& out, Display& display,
   }
 }
 
+Status reportBytes(std::string_view bytes, Display& display, const Options& options) {
+  try {
+    DiscardSink out;
+    return translateBytes(bytes, out, display, options);
+  } catch (const std::bad_alloc&) {
+    return failed(display, {Status::outOfMemory, ""});
+  }
+}
+
 Translation translateBytes(std::string_view bytes, const Options& options,
                            std::string_view scriptName) {
   Translation translation;

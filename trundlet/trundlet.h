@@ -54,6 +54,11 @@ Status translateFile(const std::string& scriptPath, const std::string& outputPat
 Status translateBytes(std::string_view bytes, Sink& out, Display& display,
                       const Options& options = {}, std::string_view scriptName = {});
 
+// Translates `bytes` for the run alone, as translateBytes shows it on
+// `display`: the C++ is dropped as it is made, however long its lines.
+// Returns ok; rejected with `options.strict` and a report; or outOfMemory.
+Status reportBytes(std::string_view bytes, Display& display, const Options& options = {});
+
 // A report whose text is its own, to keep after the translation.
 struct KeptReport {
   ReportKind kind;

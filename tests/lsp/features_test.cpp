@@ -134,6 +134,46 @@ TEST(Diagnostics, FollowEachChangeOfTheText) {
   expectMarks(change(7, {Json{{"text", "ENTRY\nWAIT\n"}}}), {{1, 0, 4, "invalid line: WAIT needs a space"}});
 }
 
+// Lines past each size the translation works in (half a piece, whose room is
+// more than 64 KiB; a piece; two; the output file's 1 MiB window), of every
+// line kind that scans its line in pieces: the diagnostics come, the escape
+// at the end of the line in its place, and the line after is reached.
+TEST(Diagnostics, LongLinesGiveTheirDiagnostics) {
+  struct Case {
+    const char* what;
+    std::string before, part, after;  // the line is `before`, `part` repeated, `after`
+    bool escape;                      // whether an "@x" in `after` is reported
+  };
+  const Case cases[] = {
+      {"a typed assignment", "[int]", "a+b ", "@x -> y", true},
+      {"a plain assignment's target", "1 -> ", "t", "", false},
+      {"a condition", "IF ", "a=b|", "1", false},
+      {"WAIT", "WAIT ", "9", "", false},
+      {"F_PRINT", "F_PRINT ", "a ", "@x", true},
+      {"a call expression", "[int]F_X ", "a ", "-> y", false},
+  };
+  Client client(kServer);
+  client.initialize(Json::object(), {{"compileOnSave", false}});
+  int document = 0;
+  for (const Case& c : cases) {
+    for (std::size_t size : {40000u, 70000u, 140000u, 1100000u}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size) + " bytes");
+      std::string line = c.before;
+      while (line.size() < c.before.size() + size) line += c.part;
+      std::size_t escape = line.size() + c.after.find('@');
+      line += c.after;
+      std::string uri = uriOf("long" + std::to_string(++document) + ".trd");
+      client.open(uri, "ENTRY\n" + line + "\nbad\n");
+      std::vector<Mark> marks;
+      if (c.escape) marks.push_back({1, escape, escape + 2, "unknown escape"});
+      marks.push_back({2, 0, 3, "invalid line"});
+      expectMarks(client.diagnostics(uri), marks);
+      Json hover = client.request("textDocument/hover", textPosition(uri, 1, 0));
+      EXPECT_TRUE(hover.contains("result")) << "no hover on the long line";
+    }
+  }
+}
+
 TEST_F(Features, HoverShowsTheCxxOfTheLineOrWhatAnEscapeIs) {
   struct Case {
     std::size_t line, character;

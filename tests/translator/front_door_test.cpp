@@ -81,6 +81,58 @@ TEST(TranslateBytes, Strict) {
   EXPECT_EQ(rejected.reports.size(), 1u);
 }
 
+// Keeps what the kept reports keep, to set beside a translation's.
+class RecordingDisplay : public trundlet::Display {
+ public:
+  std::vector<trundlet::KeptReport> reports;
+  void report(const trundlet::Report& report) override {
+    reports.push_back(
+        {report.kind, report.line, report.column, report.position, std::string(report.text)});
+  }
+};
+
+// The reports alone, as a language server wants them, are the reports of the
+// whole translation, for lines past each size the translation works in: half
+// a piece (where a piece's room is more than 64 KiB), a piece, two, and the
+// output file's 1 MiB window. Every line kind that scans its line in pieces.
+TEST(ReportBytes, GivesTheTranslationsReportsOnLinesOfAnySize) {
+  auto repeat = [](std::string_view part, std::size_t size) {
+    std::string text;
+    while (text.size() < size) text += part;
+    return text;
+  };
+  struct Shape {
+    const char* what;
+    std::string before, part, after;
+  };
+  const Shape shapes[] = {
+      {"a typed assignment's value", "[int]", "a a+@x", " -> y"},
+      {"a plain assignment's target", "1 -> ", "t", ""},
+      {"a condition", "IF ", "a=b|", ""},
+      {"WAIT", "WAIT ", "9", ""},
+      {"F_PRINT", "F_PRINT ", "a @x ", ""},
+      {"a call expression's arguments", "[int]F_X ", "a ", "-> y"},
+  };
+  for (const Shape& shape : shapes) {
+    for (std::size_t size : {40000u, 70000u, 140000u, 1100000u}) {
+      SCOPED_TRACE(std::string(shape.what) + ", " + std::to_string(size) + " bytes");
+      const std::string script =
+          "ENTRY\n" + shape.before + repeat(shape.part, size) + shape.after + "\nENDIF\nbad @q\n";
+      RecordingDisplay display;
+      ASSERT_EQ(trundlet::reportBytes(script, display), trundlet::Status::ok);
+      trundlet::Translation translation = trundlet::translateBytes(script);
+      ASSERT_EQ(display.reports.size(), translation.reports.size());
+      for (std::size_t i = 0; i < display.reports.size(); ++i) {
+        EXPECT_EQ(display.reports[i].kind, translation.reports[i].kind);
+        EXPECT_EQ(display.reports[i].line, translation.reports[i].line);
+        EXPECT_EQ(display.reports[i].position, translation.reports[i].position);
+        EXPECT_EQ(display.reports[i].text, translation.reports[i].text);
+      }
+      EXPECT_EQ(display.reports.back().line, 4u) << "the line after the long one is not reached";
+    }
+  }
+}
+
 // The outline walks the script as the translator does.
 TEST(Outline, Structure) {
   struct Case {
