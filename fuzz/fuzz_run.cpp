@@ -29,16 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kArgs[] = {"--quiet",
-                             "--strict",
-                             "--line-directives",
-                             "--line-directives=n.trd",
-                             "--line-directives=",
-                             "--",
-                             "--help",
-                             "--version",
-                             "--bogus",
-                             "-x"};
+const char* const kArgs[] = {"--quiet",   "--strict", "--line-directives",
+                             "--line-directives=n.trd", "--line-directives=",
+                             "--",        "--help",   "--version", "--bogus", "-x"};
 const std::string kEarlier = "an earlier output\n";
 
 // How the file system behaves: as usual, refusing the rename (a
@@ -99,8 +92,8 @@ trundlet::FileCalls callsFor(Setting& setting, const std::string& folderPath) {
 }
 
 void write(const std::string& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(),
+                                                                static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string read(const std::string& path) {
@@ -136,7 +129,8 @@ std::string brokenFailure(const std::string& bytes, const std::string& cpp, File
 std::string brokenRun(const trundlet::CommandLine& command, std::string_view script,
                       const std::string& outputPath, Setting& setting) {
   trundlet::Status status = translate(command, setting);
-  trundlet::Translation memory = trundlet::translateBytes(script, command.options, command.script);
+  trundlet::Translation memory =
+      trundlet::translateBytes(script, command.options, command.script);
   std::string bytes = read(outputPath);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder().path)) {
@@ -162,8 +156,7 @@ std::string brokenRun(const trundlet::CommandLine& command, std::string_view scr
 trundlet::CommandLine commandOf(std::string_view picks, const std::string& script,
                                 const std::string& output) {
   std::vector<std::string> args = {"trundlet"};
-  for (char pick : picks)
-    args.emplace_back(kArgs[static_cast<unsigned char>(pick) % std::size(kArgs)]);
+  for (char pick : picks) args.emplace_back(kArgs[static_cast<unsigned char>(pick) % std::size(kArgs)]);
   args.insert(args.end(), {script, output});
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
@@ -176,8 +169,7 @@ trundlet::CommandLine commandOf(std::string_view picks, const std::string& scrip
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::size_t feed = input.find('\n');
-  std::string_view picks =
-      feed == std::string_view::npos ? std::string_view() : input.substr(0, feed);
+  std::string_view picks = feed == std::string_view::npos ? std::string_view() : input.substr(0, feed);
   std::string_view script = feed == std::string_view::npos ? input : input.substr(feed + 1);
   if (picks.size() > 16) return -1;  // a command line that long says nothing new
 
@@ -186,14 +178,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write(scriptPath, script);
   write(outputPath, kEarlier);
   // A descriptor by name is written at its offset: after the earlier file.
-  int fd =
-      setting.files == Files::descriptor ? ::open(outputPath.c_str(), O_WRONLY | O_APPEND) : -1;
+  int fd = setting.files == Files::descriptor ? ::open(outputPath.c_str(), O_WRONLY | O_APPEND) : -1;
   const std::string named = fd >= 0 ? "/dev/fd/" + std::to_string(fd) : outputPath;
   trundlet::CommandLine command = commandOf(picks, scriptPath, named);
   // Only a translation of these two paths is run: "--" twice makes other paths.
   std::string broken;
-  if (command.action == trundlet::CommandLine::Action::translate && command.script == scriptPath &&
-      command.output == named) {
+  if (command.action == trundlet::CommandLine::Action::translate &&
+      command.script == scriptPath && command.output == named) {
     broken = brokenRun(command, script, outputPath, setting);
   }
   if (fd >= 0) ::close(fd);
