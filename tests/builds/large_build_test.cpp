@@ -148,4 +148,35 @@ TEST(LargeBuild, DistccSpreadsCompilesAndSurvivesAServer) {
   expectSamePrograms(project, dir / "local", dir / "survive");
 }
 
+// ccache as the compiler launcher, in a folder of the test's: a clean build
+// of the project in a second checkout at another path is served wholly from
+// the first one's compiles, in ccache's direct mode, which reads no
+// preprocessed text. CCACHE_BASEDIR is the usual setting for that: CMake
+// names each source by its absolute path.
+TEST(LargeBuild, CcacheServesASecondCheckout) {
+  if (std::string(CCACHE).empty()) GTEST_SKIP() << "no ccache";
+  ScratchDir dir;
+  const large_build::Project project{kScripts};
+  const std::string launcher = std::string("-DCMAKE_CXX_COMPILER_LAUNCHER=") + CCACHE;
+  const std::vector<std::string> checkouts = {dir / "one", dir / "two/elsewhere"};
+  std::vector<large_build::CacheStats> stats;
+  for (const std::string& checkout : checkouts) {
+    const std::vector<std::string> environment = {"CCACHE_DIR=" + dir / "cache",
+                                                  "CCACHE_BASEDIR=" + checkout};
+    ASSERT_TRUE(large_build::writeProject(checkout + "/source", project.scripts));
+    ASSERT_EQ(large_build::run({CCACHE, "--zero-stats"}, dir / "zero.log", environment), 0);
+    ASSERT_EQ(configureAndBuild(checkout + "/source", checkout + "/build", {launcher},
+                                checkout + "/build.log", environment),
+              0)
+        << shown(checkout + "/build.log");
+    stats.push_back(large_build::cacheStats(CCACHE, environment, dir / "stats"));
+    ASSERT_TRUE(stats.back().read);
+  }
+  EXPECT_EQ(stats[0].misses, project.scripts);
+  EXPECT_EQ(stats[1].directHits, project.scripts);
+  EXPECT_EQ(stats[1].misses, 0u);
+  EXPECT_EQ(stats[1].preprocessedHits, 0u);
+  expectSamePrograms(project, checkouts[0] + "/build", checkouts[1] + "/build");
+}
+
 }  // namespace
