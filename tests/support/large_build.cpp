@@ -63,7 +63,8 @@ std::string script(std::size_t i) {
          "TOSS m\n"
          "ENDDEF\n"
          "ENTRY\n"
-         "[int]F_STEP " + std::to_string(i) + " -> x\n" +
+         "[int]F_STEP " +
+         std::to_string(i) + " -> x\n" +
          "F_PRINT x\n"
          "F_NL\n";
 }
@@ -113,7 +114,8 @@ Child start(const std::vector<std::string>& argv, const std::string& log,
     posix_spawnattr_setpgroup(&attributes, 0);
   }
   std::vector<std::string> args = argv, environmentStrings = withEnvironment(environment);
-  std::vector<char*> argPointers = pointers(args), environmentPointers = pointers(environmentStrings);
+  std::vector<char*> argPointers = pointers(args),
+                     environmentPointers = pointers(environmentStrings);
   Child child;
   pid_t pid = -1;
   if (::posix_spawn(&pid, argPointers[0], &files, &attributes, argPointers.data(),
@@ -213,7 +215,13 @@ bool writeProject(const std::string& source, std::size_t scripts) {
 int configure(const Tools& tools, const std::string& source, const std::string& build,
               const std::vector<std::string>& options, const std::string& log,
               const std::vector<std::string>& environment) {
-  std::vector<std::string> argv = {tools.cmake, "-S", source, "-B", build, "-G", "Ninja",
+  std::vector<std::string> argv = {tools.cmake,
+                                   "-S",
+                                   source,
+                                   "-B",
+                                   build,
+                                   "-G",
+                                   "Ninja",
                                    "-DCMAKE_CXX_COMPILER=" + tools.cxx,
                                    "-DTRUNDLET_RULE=" + tools.rule,
                                    "-DTRUNDLET_HOST_EXECUTABLE=" + tools.translator};
@@ -245,10 +253,19 @@ bool DistccServer::start(const std::string& distccd, int jobs) {
   std::string pattern = (fs::temp_directory_path() / "distccd-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return why_ = "cannot make a temporary folder", false;
   temporary_ = pattern;
-  std::vector<std::string> argv = {distccd, "--daemon", "--no-detach", "--log-stderr",
-                                   "--log-level=info", "--listen", address_,
-                                   "--port", std::to_string(port_), "--allow", "127.0.0.0/8",
-                                   "--jobs", std::to_string(jobs)};
+  std::vector<std::string> argv = {distccd,
+                                   "--daemon",
+                                   "--no-detach",
+                                   "--log-stderr",
+                                   "--log-level=info",
+                                   "--listen",
+                                   address_,
+                                   "--port",
+                                   std::to_string(port_),
+                                   "--allow",
+                                   "127.0.0.0/8",
+                                   "--jobs",
+                                   std::to_string(jobs)};
   if (::geteuid() == 0) {
     argv.insert(argv.end(), {"--user", "nobody"});
     if (::chown(temporary_.c_str(), 65534, 65534) != 0) return why_ = "cannot chown", false;
