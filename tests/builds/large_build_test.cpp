@@ -179,4 +179,35 @@ TEST(LargeBuild, CcacheServesASecondCheckout) {
   expectSamePrograms(project, checkouts[0] + "/build", checkouts[1] + "/build");
 }
 
+// trundlet-run through ccache (TRUNDLET_CXX_LAUNCHER): the first run of a
+// script that a colleague has run, in a checkout at another path with a
+// runner cache of its own, is a hit of the compile cache they share. The
+// link does not go through ccache, which would not store it.
+TEST(LargeBuild, CcacheServesTheRunnersFirstRun) {
+  if (std::string(CCACHE).empty()) GTEST_SKIP() << "no ccache";
+  ScratchDir dir;
+  std::vector<large_build::CacheStats> stats;
+  for (const std::string& user : {dir / "alice", dir / "bob/elsewhere"}) {
+    std::filesystem::create_directories(user + "/checkout");
+    ASSERT_TRUE(testing_support::writeFile(user + "/checkout/answer.trd",
+                                           "ENTRY\n[int]6*7 -> a\nF_PRINT a\nF_NL\n"));
+    const std::vector<std::string> environment = {
+        "CCACHE_DIR=" + dir / "cache", "XDG_CACHE_HOME=" + user + "/cache",
+        std::string("TRUNDLET_CXX_LAUNCHER=") + CCACHE, std::string("CXX=") + CXX_COMPILER};
+    ASSERT_EQ(large_build::run({CCACHE, "--zero-stats"}, dir / "zero.log", environment), 0);
+    std::vector<std::string> argv = {"/usr/bin/env"};
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    argv.insert(argv.end(), {RUNNER_EXE, "answer.trd"});
+    auto ran = testing_support::runProcess(argv, "", testing_support::Input::closeAfter,
+                                           user + "/checkout");
+    EXPECT_EQ(ran.out, "42\n") << ran.err;
+    stats.push_back(large_build::cacheStats(CCACHE, environment, dir / "stats"));
+    ASSERT_TRUE(stats.back().read);
+  }
+  EXPECT_EQ(stats[0].misses, 1u);
+  EXPECT_EQ(stats[1].hits(), 1u);
+  EXPECT_EQ(stats[1].misses, 0u);
+  EXPECT_EQ(stats[0].calledForLink + stats[1].calledForLink, 0u);
+}
+
 }  // namespace
