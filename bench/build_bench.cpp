@@ -1,7 +1,8 @@
 // A generated project of 1,000 scripts built through trundlet_add_program,
 // clean each time: locally; through ccache with an empty cache, then in a
-// second checkout at another path with the cache it filled, and from a new
-// local cache through the first one's remote storage; and through distcc
+// second checkout at another path with the cache it filled (linking with the
+// default linker, and with gold), and from a new local cache through the
+// first one's remote storage; and through distcc
 // over two distccd servers on loopback addresses of this one machine. Each
 // build is timed once, wall clock, from the first translation to the last
 // link; configuring is not timed.
@@ -95,6 +96,20 @@ void CcacheWarm(benchmark::State& state) {
   state.counters["misses"] = static_cast<double>(stats.misses);
 }
 
+// The same with gold linking the programs: what is left of a warm build is
+// mostly linking, which no cache stores.
+void CcacheWarmGold(benchmark::State& state) {
+  if (std::string(CCACHE).empty()) return state.SkipWithError("no ccache");
+  if (large_build::onPath("ld.gold").empty()) return state.SkipWithError("no ld.gold");
+  const std::string scratch = bench::scratchDir();
+  const std::vector<std::string> environment = {"CCACHE_DIR=" + scratch + "/cache",
+                                                "CCACHE_BASEDIR=" + scratch + "/two/elsewhere"};
+  once(state, [&] {
+    return timedBuild(checkout("two/elsewhere"), "warm gold",
+                      {ccacheLauncher(), "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold"}, environment);
+  });
+}
+
 // A new local cache, as on another machine, reading the remote storage that
 // CcacheCold wrote.
 void CcacheRemote(benchmark::State& state) {
@@ -139,5 +154,6 @@ void Distcc(benchmark::State& state) {
 BENCHMARK(Local)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(CcacheCold)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(CcacheWarm)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(CcacheWarmGold)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(CcacheRemote)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(Distcc)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
