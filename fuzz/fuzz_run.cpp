@@ -29,8 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kArgs[] = {"--quiet", "--strict", "--line-directives", "--",
-                             "--help",  "--version", "--bogus",           "-x"};
+const char* const kArgs[] = {"--quiet",   "--strict", "--line-directives",
+                             "--line-directives=n.trd", "--line-directives=",
+                             "--",        "--help",   "--version", "--bogus", "-x"};
 const std::string kEarlier = "an earlier output\n";
 
 // How the file system behaves: as usual, refusing the rename (a

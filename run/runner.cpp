@@ -69,6 +69,7 @@ int runFromTemporary(const Cache& cache, const std::string& program,
 int compileAndRun(const Cache& cache, Build& build, const RunCommand& command,
                   std::uint64_t cap) {
   build.flags = generatedFlags(command.debug);
+  build.debug = command.debug;
   CompilerProblem problem;
   if (!identify(cache, build, problem)) return writeError(problem.message, problem.error), 1;
   std::string key = programKey(build);

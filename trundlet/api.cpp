@@ -81,8 +81,8 @@ Status writeOutput(const ScriptLines& lines, const std::string& scriptPath,
   OutputFile file(calls);
   if (!file.open(outputPath)) return failed(display, {Status::unwritable, outputPath, file.error()});
   FileSink out(file);
-  std::size_t reports =
-      writeProgram(lines, out, display, options.lineDirectives ? &scriptPath : nullptr);
+  const std::string& name = options.lineName.empty() ? scriptPath : options.lineName;
+  std::size_t reports = writeProgram(lines, out, display, options.lineDirectives ? &name : nullptr);
   if (!out.flush()) return failed(display, {Status::unwritable, outputPath, file.error()});
   if (options.strict && reports > 0) {
     file.discard();
@@ -161,7 +161,7 @@ Status translateBytes(std::string_view bytes, Sink& out, Display& display,
     Script script;
     script.assign(bytes);
     ScriptLines lines = announce(script, display);
-    std::string name(scriptName);
+    std::string name(options.lineName.empty() ? scriptName : options.lineName);
     std::size_t reports =
         writeProgram(lines, out, display, options.lineDirectives ? &name : nullptr);
     if (out.failed()) return Status::unwritable;

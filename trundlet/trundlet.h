@@ -35,7 +35,9 @@ namespace trundlet {
 // descriptor by name). An OUTPUT named like a script that does not begin as
 // a generated file is never replaced. `calls` stand in for the system calls
 // that make the output. The handlers that clean up after a signal are the
-// program's main to install: installSignalCleanup().
+// program's main to install: installSignalCleanup(). With
+// `options.lineDirectives`, "#line" directives name `options.lineName`, or
+// `scriptPath` when that is empty.
 Status translateFile(const std::string& scriptPath, const std::string& outputPath,
                      Display& display, const Options& options = {}, const FileCalls& calls = {});
 
@@ -48,9 +50,10 @@ Status translateFile(const std::string& scriptPath, const std::string& outputPat
 
 // Translates `bytes` exactly as a file holding them is translated: the C++
 // into `out`, the run (steps, echo, reports) on `display`. With
-// `options.lineDirectives`, "#line" directives name `scriptName`. Returns ok;
-// rejected with `options.strict` and a report (`out` then holds the C++ all
-// the same); unwritable when `out` failed; or outOfMemory.
+// `options.lineDirectives`, "#line" directives name `options.lineName`, or
+// `scriptName` when that is empty. Returns ok; rejected with
+// `options.strict` and a report (`out` then holds the C++ all the same);
+// unwritable when `out` failed; or outOfMemory.
 Status translateBytes(std::string_view bytes, Sink& out, Display& display,
                       const Options& options = {}, std::string_view scriptName = {});
 

@@ -138,9 +138,13 @@ if(NOT module_at EQUAL -1)
   message(FATAL_ERROR "the build log names the CMake module:\n${log}")
 endif()
 
-# The generated file carries #line directives that name the script.
+# The generated file carries #line directives that name the script by its
+# path from the build folder, where the compiler runs.
 file(READ "${WORK}/build/greet.cpp" greet_cpp)
-regex_quote(greet "${CONSUMER}/greet.trd")
+file(REAL_PATH "${WORK}/build" real_build)
+file(REAL_PATH "${CONSUMER}" real_consumer)
+file(RELATIVE_PATH greet "${real_build}" "${real_consumer}/greet.trd")
+regex_quote(greet "${greet}")
 expect_match("${greet_cpp}" "(^|\n)#line [0-9]+ \"${greet}\"\n" "#line directives" "${greet_cpp}")
 
 # With STRICT, the same reports are errors and fail the build.

@@ -352,6 +352,30 @@ TEST_P(EachCompiler, PathIsEscapedForEveryStandard) {
   }
 }
 
+// --line-directives=NAME: every directive names NAME, escaped as a path is,
+// and so do the compiler's messages, while the reports still name the path
+// the script was read from. An empty NAME is a usage error that writes nothing.
+TEST(LineDirectives, NamedOtherThanThePath) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nbad\nundefined_c -> x\n"));
+  const std::string name = "../src/\"s\".trd";
+  auto run = runProcess({TRUNDLET_EXE, "--quiet", "--line-directives=" + name, dir / "s.trd",
+                         dir / "s.cpp"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, dir / "s.trd:2: warning: invalid line: bad\n");
+  std::string out = readFile(dir / "s.cpp");
+  EXPECT_NE(out.find("#line 1 \"../src/\\\"s\\\".trd\"\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find(dir.path()), std::string::npos) << out;
+  auto compiled = runProcess({CXX_COMPILER, "-std=c++17", "-fsyntax-only", dir / "s.cpp"});
+  EXPECT_NE(compiled.err.find(name + ":3:"), std::string::npos) << compiled.err;
+
+  auto empty = runProcess({TRUNDLET_EXE, "--line-directives=", dir / "s.trd", dir / "e.cpp"});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err.rfind("trundlet: option '--line-directives=' needs a name\n", 0), 0u)
+      << empty.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "e.cpp"));
+}
+
 // The debugger stops on each line of the main section, the first one too,
 // before that line has run, and shows the script's variables there.
 TEST(LineDirectives, DebuggerBreaksOnEveryScriptLine) {
