@@ -8,7 +8,7 @@
 
 #include "indent.h"
 #include "scripts.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "scripts.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "command_line.h"
 #include "files.h"
 #include "formatter.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "format_property.h"
 
 #include "indent.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_fuzz {
 namespace {

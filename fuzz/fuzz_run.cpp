@@ -23,7 +23,7 @@
 #include <unistd.h>
 
 #include "command_line.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "reference.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_fuzz {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "documents.h"
 #include "rpc.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_lsp {
 

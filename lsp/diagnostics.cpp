@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "protocol.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_lsp {
 namespace {

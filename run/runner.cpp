@@ -13,7 +13,7 @@
 #include "launch.h"
 #include "messages.h"
 #include "script_file.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_run {
 namespace {

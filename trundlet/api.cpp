@@ -1,7 +1,7 @@
 // The front door: every function of trundlet.h, over the pipeline of
 // script.h (bytes into lines), program.h (lines into C++) and output.h (C++
 // into a file).
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 #include <algorithm>
 #include <cerrno>

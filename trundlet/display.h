@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "console.h"
-#include "report.h"
-#include "status.h"
+#include "reports.h"
+#include <trundlet/status.h>
 
 namespace trundlet {
 

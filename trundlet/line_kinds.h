@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "outline.h"
-#include "report.h"
+#include <trundlet/outline.h>
+#include "reports.h"
 #include "sink.h"
 #include "text.h"
 

@@ -1,5 +1,5 @@
 // Outlining a script: the walk of writeProgram, recording instead of writing.
-#include "outline.h"
+#include <trundlet/outline.h>
 
 #include "line_kinds.h"
 #include "program.h"

@@ -7,7 +7,7 @@
 #include "doc_examples.h"
 #include "process.h"
 #include "scratch_dir.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 using doc_examples::Example;
 using testing_support::readFile;

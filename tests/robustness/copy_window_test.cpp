@@ -17,7 +17,7 @@
 #include "process.h"
 #include "scratch_dir.h"
 #include "test_text.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace {
 

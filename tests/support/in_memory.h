@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace testing_support {
 

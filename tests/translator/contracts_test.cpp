@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "process.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace {
 

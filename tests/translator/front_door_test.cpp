@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "scratch_dir.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace {
 

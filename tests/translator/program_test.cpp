@@ -11,7 +11,7 @@
 #include "expected_prelude.h"
 #include "in_memory.h"
 #include "script.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 using namespace std::string_literals;
 

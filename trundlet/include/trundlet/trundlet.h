@@ -17,13 +17,13 @@
 #include "compiler_display.h"
 #include "console_display.h"
 #include "display.h"
-#include "options.h"
-#include "outline.h"
+#include <trundlet/options.h>
+#include <trundlet/outline.h>
 #include "output.h"
-#include "report.h"
+#include "reports.h"
 #include "signals.h"
 #include "sink.h"
-#include "status.h"
+#include <trundlet/status.h>
 
 namespace trundlet {
 

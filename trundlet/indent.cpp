@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_format {
 namespace {
