@@ -7,8 +7,13 @@
 #include <sstream>
 #include <vector>
 
-#include "reference.h"
 #include <trundlet/trundlet.h>
+
+#include "console.h"
+#include "display.h"
+#include "reference.h"
+#include "sink.h"
+#include "translate.h"
 
 namespace trundlet_fuzz {
 namespace {

@@ -105,19 +105,4 @@ std::size_t unitsOf(std::string_view text, Encoding encoding) {
   return units;
 }
 
-std::size_t offsetWithTabs(std::string_view line, std::size_t position) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '\t') continue;
-    if (seen++ == position) return i;
-  }
-  return line.size();
-}
-
-std::size_t positionWithoutTabs(std::string_view line, std::size_t offset) {
-  offset = std::min(offset, line.size());
-  return offset - static_cast<std::size_t>(std::count(line.begin(), line.begin() +
-                                                      static_cast<std::ptrdiff_t>(offset), '\t'));
-}
-
 }  // namespace trundlet_lsp

@@ -58,11 +58,4 @@ class LineIndex {
 // How many code units of `encoding` the bytes `text` are.
 std::size_t unitsOf(std::string_view text, Encoding encoding);
 
-// The byte offset within `line` of the byte at `position` of the line with
-// its tabs removed (the translator's counting); the line's size when past it.
-std::size_t offsetWithTabs(std::string_view line, std::size_t position);
-
-// The reverse: the position in the line without tabs of the byte at `offset`.
-std::size_t positionWithoutTabs(std::string_view line, std::size_t offset);
-
 }  // namespace trundlet_lsp

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <trundlet/trundlet.h>
+
 #include "client.h"
-#include "indent.h"
 
 namespace lsp_test {
 namespace {
@@ -268,7 +269,7 @@ TEST(Formatting, IsTrundletFormatWhateverTheClientsOptions) {
     ASSERT_TRUE(response["result"].is_array()) << response.dump();
     std::string expected = c.formatted.empty() ? c.text : c.formatted;
     EXPECT_EQ(applied(c.text, response["result"]), expected);
-    EXPECT_EQ(applied(c.text, response["result"]), trundlet_format::reindent(c.text)) << "not trundlet-format's";
+    EXPECT_EQ(applied(c.text, response["result"]), trundlet::reindent(c.text).text) << "not trundlet-format's";
     if (c.formatted.empty()) {
       EXPECT_TRUE(response["result"].empty());
     }

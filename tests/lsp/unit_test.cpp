@@ -47,12 +47,6 @@ TEST(Positions, BytesAndProtocolPositionsMapBothWays) {
   EXPECT_EQ(lines.scriptLineEnd(text, 1), 8u);
 }
 
-TEST(Positions, TabsAreSkippedInTheTranslatorsCounting) {
-  EXPECT_EQ(offsetWithTabs("\tF_A\t@x", 3), 5u);
-  EXPECT_EQ(offsetWithTabs("\tF_A\t@x", 9), 7u);
-  EXPECT_EQ(positionWithoutTabs("\tF_A\t@x", 6), 4u);
-}
-
 // The stream of a few messages, good and bad, and the bodies to get from it.
 const std::string kStream = "Content-Length: 2\r\n\r\n{}"
                             "Content-Type: none\r\n\r\n"

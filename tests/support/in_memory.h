@@ -11,6 +11,10 @@
 
 #include <trundlet/trundlet.h>
 
+#include "console_display.h"
+#include "sink.h"
+#include "translate.h"
+
 namespace testing_support {
 
 // Shows on `console` only what writing the program shows (the steps from

@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
 #include <trundlet/trundlet.h>
+
+#include "compiler_display.h"
+#include "fd_console.h"
+#include "process.h"
+#include "sink.h"
 
 namespace {
 

@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
+#include <trundlet/file.h>
 #include <trundlet/trundlet.h>
+
+#include "console_display.h"
+#include "scratch_dir.h"
+#include "sink.h"
+#include "translate.h"
 
 namespace {
 

@@ -7,14 +7,20 @@
 #include <string>
 #include <vector>
 
+#include <trundlet/trundlet.h>
+
 #include "format_property.h"
-#include "indent.h"
 #include "process.h"
 
 namespace {
 
-using trundlet_format::depths;
-using trundlet_format::reindent;
+std::string reindent(std::string_view bytes, std::size_t first = 1, std::size_t last = SIZE_MAX) {
+  trundlet::Reindented reindented = trundlet::reindent(bytes, first, last);
+  EXPECT_EQ(reindented.status, trundlet::Status::ok);
+  return reindented.text;
+}
+
+std::vector<std::size_t> depths(std::string_view bytes) { return trundlet::outline(bytes).depths; }
 
 struct Case {
   const char* what;

@@ -1,10 +1,16 @@
 // The library's front door: what a program built on the translator may use.
 //
-// Translate a script file, or a script held in memory; read its reports as
-// data; outline a script's structure; and the string-taking functions of the
-// translator's first interface. Nothing here throws, reads argv or changes
-// process-wide state, but installSignalCleanup and failWritesPastSizeLimit
-// (signals.h), one of which a program's main calls once. POSIX only.
+// The core: bytes held in memory turned into answers. Translate a script
+// into C++ with its reports as data; outline it and re-indent it
+// (outline.h); ask the facts of each of its lines (facts.h); the flags that
+// compile generated C++; the reports in the form compilers use; and the
+// string-taking functions of the translator's first interface. The core
+// makes no system call, keeps no process state and throws nothing: each
+// result carries a Status (status.h). It builds for WebAssembly as the
+// target trundlet_core, trundlet::core once installed.
+//
+// Translating a file into a file is the file side's, in file.h (POSIX;
+// trundlet::library links both).
 #pragma once
 
 #include <cstddef>
@@ -14,69 +20,36 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler_display.h"
-#include "console_display.h"
-#include "display.h"
+#include <trundlet/facts.h>
 #include <trundlet/options.h>
 #include <trundlet/outline.h>
-#include "output.h"
-#include "reports.h"
-#include "signals.h"
-#include "sink.h"
+#include <trundlet/report.h>
 #include <trundlet/status.h>
 
 namespace trundlet {
 
-// ---- Translating a file --------------------------------------------------
-
-// Translates the script at `scriptPath` into `outputPath`, showing the run on
-// `display`. OUTPUT ends up holding either the earlier file or the complete
-// new one (output.h says how off the main road: a copy under a lock, a
-// descriptor by name). An OUTPUT named like a script that does not begin as
-// a generated file is never replaced. `calls` stand in for the system calls
-// that make the output. The handlers that clean up after a signal are the
-// program's main to install: installSignalCleanup().
-Status translateFile(const std::string& scriptPath, const std::string& outputPath,
-                     Display& display, const Options& options = {}, const FileCalls& calls = {});
-
-// The same, with the classic console report on `console`.
-Status translateFile(const std::string& scriptPath, const std::string& outputPath,
-                     std::ostream& console, const Options& options = {},
-                     const FileCalls& calls = {});
-
 // ---- Translating bytes held in memory ------------------------------------
 
-// Translates `bytes` exactly as a file holding them is translated: the C++
-// into `out`, the run (steps, echo, reports) on `display`. With
-// `options.lineDirectives`, "#line" directives name `scriptName`. Returns ok;
-// rejected with `options.strict` and a report (`out` then holds the C++ all
-// the same); unwritable when `out` failed; or outOfMemory.
-Status translateBytes(std::string_view bytes, Sink& out, Display& display,
-                      const Options& options = {}, std::string_view scriptName = {});
-
-// A report whose text is its own, to keep after the translation.
-struct KeptReport {
-  ReportKind kind;
-  std::size_t line;      // counted from 1
-  std::size_t column;    // counted from 1 in the file; 0 when tabs make it unknown
-  std::size_t position;  // where in the line without its tabs, counted from 0
-  std::string text;
-};
-
-struct Translation {
-  Status status = Status::ok;
-  std::string cpp;
-  std::vector<KeptReport> reports;
-};
-
-// Translates `bytes` into a string and collects the reports, in one call.
+// Translates `bytes` exactly as a file holding them is translated, into a
+// string, and collects the reports. With `options.lineDirectives`, "#line"
+// directives name `scriptName`. The status is ok; rejected with
+// `options.strict` and a report (the C++ is there all the same); or
+// outOfMemory, with nothing else.
 Translation translateBytes(std::string_view bytes, const Options& options = {},
                            std::string_view scriptName = {});
 
-// ---- The outline of a script ---------------------------------------------
+// ---- Reports as compilers write them -------------------------------------
 
-// The structure of `bytes` as the translator reads it; never changes the translation.
-Outline outline(std::string_view bytes);
+// "SCRIPT:LINE[:COLUMN]: SEVERITY: invalid line: TEXT" or "...: unknown
+// escape character: X", one line without its line feed, control bytes of
+// the script's name and of the text escaped: as `trundlet --quiet` writes
+// `report`, with "warning" or "error" for `severity`.
+std::string compilerText(const KeptReport& report, std::string_view script,
+                         std::string_view severity);
+
+// `path` between single quotes, its control bytes escaped ("\r", "\x00"),
+// as every line of the toolchain names a file.
+std::string quoted(std::string_view path);
 
 // ---- Compiling what the translator writes --------------------------------
 
@@ -87,6 +60,9 @@ const std::vector<std::string>& generatedCxxFlags();
 
 // The optimisation flags for a release build of generated C++.
 const std::vector<std::string>& generatedReleaseFlags();
+
+// The runtime functions that open every generated file.
+const std::string& prelude();
 
 // ---- The string-taking interface -----------------------------------------
 
@@ -109,8 +85,5 @@ std::string createLine(std::string line, std::ostream& console = std::cout);
 
 // Turns a header line such as "[int]F_AVG [int]a [int]b" into "int AVG(int a,int b){".
 std::string functionHead(const std::string& header);
-
-// The runtime functions that open every generated file.
-const std::string& prelude();
 
 }  // namespace trundlet
