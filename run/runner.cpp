@@ -26,7 +26,6 @@ bool translate(const RunCommand& command, std::string& cpp) {
     writeError("cannot read " + inQuotes(command.script), errno);
     return false;
   }
-  commentOutShebang(bytes);
   trundlet::Options options;
   options.quiet = true;
   options.strict = command.strict;
