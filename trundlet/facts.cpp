@@ -59,7 +59,12 @@ class Recorder final : public LineObserver {
 
   // `line` starts, whose C++ follows in the sink.
   void begin(const Line& line, LineKind kind, std::size_t block, std::size_t depth) {
-    facts_ = LineFacts{};
+    // Emptied rather than made anew: the room of its strings and vectors stays.
+    facts_.cpp.clear();
+    facts_.call.reset();
+    facts_.definition.reset();
+    facts_.escapes.clear();
+    facts_.value = facts_.arrow = facts_.target = Span{};
     facts_.number = line.number;
     facts_.start = next_;
     const void* feed = std::memchr(bytes_.data() + next_, '\n', bytes_.size() - next_);
