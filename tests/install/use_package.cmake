@@ -56,6 +56,7 @@ function(check_installed prefix)
                         lib/cmake/trundlet/trundletTargets.cmake
                         lib/cmake/trundlet/TrundletAddProgram.cmake
                         lib/cmake/trundlet/TrundletGeneratedFlags.cmake
+                        include/trundlet/trundlet.h lib/libtrundlet.a lib/libtrundlet-core.a
                         share/man/man1/trundlet.1 share/doc/trundlet/language.md
                         share/trundlet/editors/vscode/package.json
                         share/trundlet/editors/vscode/syntaxes/trundlet.tmLanguage.json
@@ -126,6 +127,8 @@ expect_program(into_target "The answer is 42\n")  # trundlet_translate(TARGET)
 expect_program(by_variable "The answer is 42\n")  # TRUNDLET_EXECUTABLE
 expect_program(loud "HELLO!\n")  # SOURCES and INCLUDES
 expect_program(by_hand "The answer is 42\n")  # trundlet_translate(), into a new folder
+expect_program(command "a command\n")  # a "#!" first line, STRICT
+expect_program(embed "translated, 1 report, line 1 a comment, line 4 calls TWICE\n")  # trundlet::library
 
 # The translator's reports reach the log as it writes them, naming the script
 # by its absolute path; nothing in the log comes from the CMake module.
