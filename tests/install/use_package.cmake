@@ -1,7 +1,7 @@
 # cmake -DMODE=<mode> -DWORK=<dir> -DCONSUMER=<dir> -DTRUNDLET_BUILD=<dir>
 #       -DTRUNDLET=<built trundlet> -DCONFIG=<config> -DGENERATOR=<generator>
 #       [-DMAKE_PROGRAM=<path>] [-DCXX=<compiler>] [-DPLATFORM=<platform>]
-#       -P use_package.cmake
+#       [-DSANITIZE=ON] -P use_package.cmake
 #
 # Builds and runs the consumer project against trundlet as a package, all in
 # <dir>, which is emptied first, and checks what the build log shows of the
@@ -85,6 +85,11 @@ if(MAKE_PROGRAM)
 endif()
 if(CXX)
   list(APPEND configure "-DCMAKE_CXX_COMPILER=${CXX}")
+endif()
+# A library built under the sanitizers links their runtimes into the
+# consumer's program that embeds it.
+if(SANITIZE AND NOT MODE STREQUAL "subproject")
+  list(APPEND configure "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
 endif()
 
 if(MODE STREQUAL "subproject")
