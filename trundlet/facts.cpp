@@ -103,7 +103,9 @@ class Recorder final : public LineObserver {
   void assignment(std::size_t value, std::size_t valueEnd, std::size_t target) override {
     facts_.value = tabs_.span(value, valueEnd);
     facts_.arrow = tabs_.span(target - 4, target);
-    facts_.target = tabs_.span(target, text_.size());
+    // The target runs on from the arrow to the end of the line, over any tab
+    // the translator removed there.
+    facts_.target = Span{facts_.arrow.end, facts_.size};
   }
 
  private:

@@ -201,6 +201,7 @@ TEST(Facts, TheLineOfAnAssignment) {
       {"[int]x@ -> y", {5, 12}, {7, 11}, {11, 12}},          // the escape takes the arrow's space
       {"[int]x\x14y -> z", {5, 6}, {8, 12}, {12, 13}},        // code 20 ends the value
       {"\t[int]\t1 -> x", {7, 8}, {8, 12}, {12, 13}},
+      {"[int]1 -\t>\t x\t", {5, 6}, {6, 12}, {12, 14}},  // tabs in the arrow, and at the end
       {"[int] -> x", {5, 5}, {5, 9}, {9, 10}},
   };
   for (const Case& c : cases) {

@@ -7,8 +7,9 @@
 // Every position counts bytes of the file's own line, from 0, tabs included:
 // a tool maps it to its own positions (columns, UTF-16 units) without
 // knowing that the translator removes the tabs before it reads a line. A
-// span never starts or ends inside a tab that the translator removed within
-// it: "F_PR<tab>INT" is one name, over the tab.
+// span takes the tabs that the translator removed within it ("F_PR<tab>INT"
+// is one name, over the tab), and one that runs to the end of the line
+// takes the tabs there too.
 #pragma once
 
 #include <cstddef>
@@ -66,7 +67,7 @@ struct LineFacts {
   // An assignment's parts: the value as far as the translation reads it
   // (up to the arrow; past it when an escape takes the arrow's first
   // space; to a byte of code 20, which ends it), the first arrow, and the
-  // target after it, to the end of the line. Empty for other kinds.
+  // target from the arrow's end to the end of the line. Empty for other kinds.
   Span value, arrow, target;
 };
 
