@@ -104,12 +104,25 @@ struct Translate {
   Reports& reports;
   Facts facts;
 
-  void comment() {}
-  void assignment(std::size_t target) { trundlet::assignment(line, target, out, reports, facts); }
-  void call() { callStatement(line, out, reports, facts); }
-  void blockEnd() { out.append("}\n"); }
-  void keyword(const Keyword& keyword) { keywordLine(keyword, line.text, out); }
+  void comment() { facts.kind(LineKind::comment); }
+  void assignment(std::size_t target) {
+    facts.kind(LineKind::assignment);
+    trundlet::assignment(line, target, out, reports, facts);
+  }
+  void call() {
+    facts.kind(LineKind::call);
+    callStatement(line, out, reports, facts);
+  }
+  void blockEnd() {
+    facts.kind(LineKind::blockEnd);
+    out.append("}\n");
+  }
+  void keyword(const Keyword& keyword) {
+    facts.kind(keyword.kind);
+    keywordLine(keyword, line.text, out);
+  }
   void invalid() {
+    facts.kind(LineKind::invalid);
     reports.report({ReportKind::invalidLine, line.number, 0, line.text});
     out.put('\n');
   }

@@ -57,8 +57,8 @@ class Recorder final : public LineObserver {
     return line.number >= options_.first && line.number <= options_.last;
   }
 
-  // `line` starts, whose C++ follows in the sink.
-  void begin(const Line& line, LineKind kind, std::size_t block, std::size_t depth) {
+  // `line` starts, whose C++ follows in the sink; its kind is told before it finishes.
+  void begin(const Line& line, std::size_t block) {
     // Emptied rather than made anew: the room of its strings and vectors stays.
     facts_.cpp.clear();
     facts_.call.reset();
@@ -67,20 +67,20 @@ class Recorder final : public LineObserver {
     facts_.value = facts_.arrow = facts_.target = Span{};
     facts_.number = line.number;
     facts_.start = next_;
-    const void* feed = std::memchr(bytes_.data() + next_, '\n', bytes_.size() - next_);
-    facts_.size = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - bytes_.data()) - next_
-                       : bytes_.size() - next_;
+    facts_.size = line.tabbed ? fileLineSize() : line.text.size();
     next_ += facts_.size + 1;
-    facts_.kind = kind;
     facts_.block = block;
-    facts_.depth = depth;
     if (detailed(line)) tabs_.reset(bytes_.substr(facts_.start, facts_.size), line.text.size());
     text_ = line.text;
   }
 
-  // The line's C++ is written: its facts go to the visit. What it wrote is
-  // kept by now, so the sink need not grow with the script.
-  void finish() {
+  void kind(LineKind kind) override { facts_.kind = kind; }
+  LineKind kind() const { return facts_.kind; }
+
+  // The line's C++ is written, and its depth is `depth`: its facts go to the
+  // visit. What it wrote is kept by now, so the sink need not grow with the script.
+  void finish(std::size_t depth) {
+    facts_.depth = depth;
     if (options_.cpp) facts_.cpp = std::string(sink_.text());
     visit_(facts_);
     sink_.clear();
@@ -111,6 +111,13 @@ class Recorder final : public LineObserver {
  private:
   std::size_t cppAt() const { return sink_.text().size(); }
 
+  // The size of the file's line that starts at `next_`, tabs included.
+  std::size_t fileLineSize() const {
+    const void* feed = std::memchr(bytes_.data() + next_, '\n', bytes_.size() - next_);
+    return feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - bytes_.data()) - next_
+                : bytes_.size() - next_;
+  }
+
   std::string_view bytes_;
   StringSink& sink_;  // the C++ of the line being told, and nothing before it
   const FactsOptions& options_;
@@ -132,36 +139,46 @@ class FactsWalk {
 
   bool stopped() const { return false; }
   void comment(const Line& line) {
-    recorder_.begin(line, LineKind::comment, 0, depth_.outside());
-    recorder_.finish();
+    start(line, 0, LineKind::comment);
+    recorder_.finish(depth_.outside());
   }
   void header(const Line& line, std::size_t block) {
-    recorder_.begin(line, LineKind::header, block, depth_.header());
+    start(line, block, LineKind::header);
     if (recorder_.detailed(line)) writer_.header(line, block);
-    recorder_.finish();
+    recorder_.finish(depth_.header());
   }
   void body(const Line& line, std::size_t block) { statement(line, block); }
   void enddef(const Line& line, std::size_t block) {
-    recorder_.begin(line, LineKind::enddef, block, depth_.outside());
+    start(line, block, LineKind::enddef);
     writer_.enddef(line, block);
-    recorder_.finish();
+    recorder_.finish(depth_.outside());
   }
   void unclosed(std::size_t block) { writer_.unclosed(block); }
   void entry(const Line& line) {
-    recorder_.begin(line, LineKind::entry, 0, depth_.outside());
+    start(line, 0, LineKind::entry);
     writer_.entry(line);
-    recorder_.finish();
+    recorder_.finish(depth_.outside());
   }
   void noEntry() { writer_.noEntry(); }
   void main(const Line& line) { statement(line, 0); }
   void end() { writer_.end(); }
 
  private:
+  // A line whose kind the walk decides.
+  void start(const Line& line, std::size_t block, LineKind kind) {
+    recorder_.begin(line, block);
+    recorder_.kind(kind);
+  }
+  // A body or main-section line: translated, the dispatch tells its kind;
+  // otherwise it is only classified, by the same dispatch.
   void statement(const Line& line, std::size_t block) {
-    LineKind kind = statementKind(line.text);
-    recorder_.begin(line, kind, block, depth_.inside(kind));
-    if (recorder_.detailed(line)) writer_.body(line, block);
-    recorder_.finish();
+    recorder_.begin(line, block);
+    if (recorder_.detailed(line)) {
+      writer_.body(line, block);
+    } else {
+      recorder_.kind(statementKind(line.text));
+    }
+    recorder_.finish(depth_.inside(recorder_.kind()));
   }
 
   ProgramWriter<Observed> writer_;

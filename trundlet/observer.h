@@ -8,11 +8,15 @@
 
 #include <cstddef>
 
+#include <trundlet/outline.h>
+
 namespace trundlet {
 
 // Receives what the scans find in the line being translated.
 class LineObserver {
  public:
+  // The kind of the line, as the dispatch decides it.
+  virtual void kind(LineKind kind) = 0;
   // A header line's function name, [begin, end): it follows in the C++.
   virtual void definition(std::size_t begin, std::size_t end) = 0;
   // A call whose "F_" is at `at` and whose name ends at `end`: the name follows in the C++.
@@ -31,6 +35,7 @@ class LineObserver {
 
 // The translation's policy: nothing to tell.
 struct NoFacts {
+  void kind(LineKind) const {}
   void definition(std::size_t, std::size_t) const {}
   void call(std::size_t, std::size_t) const {}
   void named() const {}
@@ -41,6 +46,7 @@ struct NoFacts {
 // The facts' policy: everything to `observer`.
 struct Observed {
   LineObserver* observer;
+  void kind(LineKind kind) const { observer->kind(kind); }
   void definition(std::size_t begin, std::size_t end) const { observer->definition(begin, end); }
   void call(std::size_t at, std::size_t end) const { observer->call(at, end); }
   void named() const { observer->named(); }

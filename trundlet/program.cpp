@@ -73,7 +73,10 @@ void ProgramWriter<Facts>::header(const Line& line, std::size_t /*block*/) {
 template <typename Facts>
 void ProgramWriter<Facts>::fragment(const Line& line) {
   // A comment leaves no trace, not even a directive.
-  if (isComment(line.text)) return;
+  if (isComment(line.text)) {
+    facts_.kind(LineKind::comment);
+    return;
+  }
   from(line);
   translateLine(line, out_, *this, facts_);
 }
