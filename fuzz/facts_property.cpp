@@ -85,7 +85,8 @@ std::string checkCall(const LineFacts& facts, const FileLine& file, const std::s
     if (call.cppAt > facts.cpp.size() ||
         facts.cpp.compare(call.cppAt, call.name.size(), call.name) != 0)
       return "a call's name does not stand in the C++ where the facts say";
-    std::string spelled = withoutTabs(line.substr(call.span.begin, call.span.end - call.span.begin));
+    std::string spelled =
+        withoutTabs(line.substr(call.span.begin, call.span.end - call.span.begin));
     if (spelled.compare(0, 2, "F_") != 0) return "a call's span does not start at its F_";
     spelled.erase(std::remove(spelled.begin(), spelled.end(), '\0'), spelled.end());
     std::string name = call.name;
@@ -112,7 +113,8 @@ std::string checkEscapes(const LineFacts& facts, const FileLine& file,
   std::string_view line = file.bytes();
   std::size_t unknown = 0;
   for (const trundlet::Escape& escape : facts.escapes) {
-    if (escape.at >= line.size() || line[escape.at] != '@' || escape.letterAt <= escape.at || escape.letterAt > line.size())
+    if (escape.at >= line.size() || line[escape.at] != '@' || escape.letterAt <= escape.at ||
+        escape.letterAt > line.size())
       return "an escape does not stand at its @";
     std::string_view between = line.substr(escape.at + 1, escape.letterAt - escape.at - 1);
     if (between.find_first_not_of('\t') != std::string_view::npos)
@@ -121,7 +123,8 @@ std::string checkEscapes(const LineFacts& facts, const FileLine& file,
     if (letter != escape.letter || escape.known != (letter == 'A' || letter == '_'))
       return "an escape's letter is not the line's";
     if (escape.known) continue;
-    if (unknown >= reports.size() || reports[unknown]->kind != trundlet::ReportKind::unknownEscape ||
+    if (unknown >= reports.size() ||
+        reports[unknown]->kind != trundlet::ReportKind::unknownEscape ||
         reports[unknown]->position != file.withoutTabs(escape.at) ||
         reports[unknown]->text != std::string(1, letter)) {
       return "the unknown escapes are not the reports";
@@ -129,14 +132,16 @@ std::string checkEscapes(const LineFacts& facts, const FileLine& file,
     ++unknown;
   }
   bool invalid = facts.kind == LineKind::invalid;
-  if (reports.size() != unknown + (invalid ? 1 : 0)) return "the unknown escapes are not the reports";
+  if (reports.size() != unknown + (invalid ? 1 : 0))
+    return "the unknown escapes are not the reports";
   return "";
 }
 
 // Each "@A" and "@_" that the translation reads as an escape is a known
 // escape of the facts, and no other is: with its letter made unknown, the
 // translation reports it.
-std::string checkKnownEscapes(const LineFacts& facts, const FileLine& file, const std::string& text) {
+std::string checkKnownEscapes(const LineFacts& facts, const FileLine& file,
+                              const std::string& text) {
   if (text.size() > kLongestRetranslated) return "";
   std::vector<std::size_t> known, reported;
   for (const trundlet::Escape& escape : facts.escapes) {
@@ -146,7 +151,8 @@ std::string checkKnownEscapes(const LineFacts& facts, const FileLine& file, cons
     if (at + 1 >= text.size() || (text[at + 1] != 'A' && text[at + 1] != '_')) continue;
     std::string unknown = text;
     unknown[at + 1] = 'x';
-    for (const trundlet::KeptReport& report : trundlet::translateBytes("ENTRY\n" + unknown + "\n").reports) {
+    for (const trundlet::KeptReport& report :
+         trundlet::translateBytes("ENTRY\n" + unknown + "\n").reports) {
       if (report.kind == trundlet::ReportKind::unknownEscape && report.position == at) {
         reported.push_back(at);
       }
@@ -193,7 +199,7 @@ std::string checkLine(const LineFacts& facts, std::string_view input,
   if (facts.kind == LineKind::comment && !facts.cpp.empty()) return "a comment has C++";
   if (facts.definition && (facts.definition->cppAt > facts.cpp.size() ||
                            facts.cpp.compare(facts.definition->cppAt, facts.definition->name.size(),
-                        facts.definition->name) != 0))
+                                             facts.definition->name) != 0))
     return "a header's name does not stand in its C++ where the facts say";
   std::string broken = statement ? checkCall(facts, line, text) : "";
   if (broken.empty()) broken = checkEscapes(facts, line, reports);

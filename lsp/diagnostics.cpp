@@ -84,9 +84,9 @@ Json translatorDiagnostics(const Document& document, Encoding encoding) {
       document.text(),
       [&](const trundlet::LineFacts& line) {
         if (line.kind == trundlet::LineKind::invalid) {
-          out.push_back(diagnostic(wholeLine(document, line.number, encoding), 2, "trundlet",
-                                   "invalid line: " +
-                                       whyInvalid(document.scriptLineWithoutTabs(line.number))));
+          out.push_back(diagnostic(
+              wholeLine(document, line.number, encoding), 2, "trundlet",
+              "invalid line: " + whyInvalid(document.scriptLineWithoutTabs(line.number))));
         }
         for (const trundlet::Escape& escape : line.escapes) {
           if (!escape.known) out.push_back(escapeDiagnostic(document, line, escape, encoding));

@@ -131,13 +131,13 @@ Json documentSymbols(const Document& document, Encoding encoding) {
     Range range = {wholeLine(document, function.header, encoding).start,
                    wholeLine(document, end, encoding).end};
     symbols.push_back(symbol(function.name.name, document.scriptLineWithoutTabs(function.header),
-                             range, rangeOf(document, function.lineStart, function.name.span,
-                                            encoding)));
+                             range,
+                             rangeOf(document, function.lineStart, function.name.span, encoding)));
   }
   if (entry != 0) {
     Range start = wholeLine(document, entry, encoding);
-    symbols.push_back(symbol("main", "the main section", {start.start, wholeLine(document, last, encoding).end},
-                             start));
+    symbols.push_back(symbol("main", "the main section",
+                             {start.start, wholeLine(document, last, encoding).end}, start));
   }
   return symbols;
 }

@@ -94,9 +94,7 @@ class Recorder final : public LineObserver {
     facts_.call = FunctionName{{}, tabs_.span(at, end), cppAt()};
     naming_ = &*facts_.call;
   }
-  void named() override {
-    naming_->name = std::string(sink_.text().substr(naming_->cppAt));
-  }
+  void named() override { naming_->name = std::string(sink_.text().substr(naming_->cppAt)); }
   void escape(std::size_t at, char letter, bool known) override {
     facts_.escapes.push_back({tabs_.at(at), tabs_.at(at + 1), letter, known});
   }
@@ -206,8 +204,9 @@ void walkFacts(std::string_view bytes, const FactsOptions& options,
 Facts lineFacts(std::string_view bytes, const FactsOptions& options) {
   Facts facts;
   try {
-    walkFacts(bytes, options, [&facts](const LineFacts& line) { facts.lines.push_back(line); },
-              &facts.ending);
+    walkFacts(
+        bytes, options, [&facts](const LineFacts& line) { facts.lines.push_back(line); },
+        &facts.ending);
   } catch (const std::bad_alloc&) {
     facts = Facts{};
     facts.status = Status::outOfMemory;

@@ -36,13 +36,13 @@ std::string randomLine(std::mt19937& random) {
   const std::string name = pick(kNames), other = pick(kNames);
   const std::string before = pick({"", "@A", "@_", "@@", "@@@A", "a@_ ", "1+", "x"});
   const std::vector<std::string> shapes = {
-      "F_" + name + " a " + before + "F_" + other,      // a call statement, a call in its arguments
-      "[int]" + before + "F_" + name + " 1 -> y",       // a call expression, perhaps after an escape
-      before + "F_" + name + " -> z",                   // a plain assignment's value
+      "F_" + name + " a " + before + "F_" + other,  // a call statement, a call in its arguments
+      "[int]" + before + "F_" + name + " 1 -> y",   // a call expression, perhaps after an escape
+      before + "F_" + name + " -> z",               // a plain assignment's value
       "[int]F_" + name + " a " + before + "F_" + other + " -> r",
-      "IF " + before + "F_" + name + "=1",              // a condition writes no call
+      "IF " + before + "F_" + name + "=1",  // a condition writes no call
       "WHILE F_" + name,
-      "x -> " + before + "F_" + name,                   // nor a target
+      "x -> " + before + "F_" + name,  // nor a target
       "F_PRINT " + before + "F_" + name,
       "[string]\"" + before + "F_" + name + "\" -> s",
       "TOSS F_" + name,
@@ -104,8 +104,9 @@ std::vector<Site> truth(const std::string& script) {
 
 Json locationOf(const std::string& uri, const Site& site) {
   return {{"uri", uri},
-          {"range", {{"start", {{"line", site.line}, {"character", site.begin}}},
-                     {"end", {{"line", site.line}, {"character", site.end}}}}}};
+          {"range",
+           {{"start", {{"line", site.line}, {"character", site.begin}}},
+            {"end", {{"line", site.line}, {"character", site.end}}}}}};
 }
 
 TEST(Navigation, DefinitionAndReferencesFollowTheTranslationsCalls) {
@@ -141,7 +142,8 @@ TEST(Navigation, DefinitionAndReferencesFollowTheTranslationsCalls) {
     std::istringstream lines(script);
     std::string line;
     for (std::size_t number = 0; std::getline(lines, line); ++number) {
-      for (std::size_t at = line.find("F_"); at != std::string::npos; at = line.find("F_", at + 1)) {
+      for (std::size_t at = line.find("F_"); at != std::string::npos;
+           at = line.find("F_", at + 1)) {
         bool site = false;
         for (const Site& known : sites) {
           site = site || (known.line == number && known.begin <= at + 2 && at <= known.end);

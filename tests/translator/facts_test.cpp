@@ -51,13 +51,13 @@ TEST(Facts, EveryLineInItsPlace) {
     std::size_t start, size, block, depth;
   };
   const std::vector<Expected> expected = {
-      {LineKind::comment, 0, 27, 0, 0},    {LineKind::comment, 28, 3, 0, 0},
-      {LineKind::header, 32, 15, 1, 0},    {LineKind::ifLine, 48, 7, 1, 1},
-      {LineKind::toss, 56, 8, 1, 2},       {LineKind::blockEnd, 65, 6, 1, 1},
-      {LineKind::enddef, 72, 6, 1, 0},     {LineKind::header, 79, 18, 2, 0},
-      {LineKind::enddef, 98, 6, 2, 0},     {LineKind::header, 105, 6, 3, 0},
-      {LineKind::invalid, 112, 5, 3, 1},   {LineKind::whileLine, 118, 7, 3, 1},
-      {LineKind::blockEnd, 126, 8, 3, 1},  {LineKind::invalid, 135, 4, 3, 1},
+      {LineKind::comment, 0, 27, 0, 0},   {LineKind::comment, 28, 3, 0, 0},
+      {LineKind::header, 32, 15, 1, 0},   {LineKind::ifLine, 48, 7, 1, 1},
+      {LineKind::toss, 56, 8, 1, 2},      {LineKind::blockEnd, 65, 6, 1, 1},
+      {LineKind::enddef, 72, 6, 1, 0},    {LineKind::header, 79, 18, 2, 0},
+      {LineKind::enddef, 98, 6, 2, 0},    {LineKind::header, 105, 6, 3, 0},
+      {LineKind::invalid, 112, 5, 3, 1},  {LineKind::whileLine, 118, 7, 3, 1},
+      {LineKind::blockEnd, 126, 8, 3, 1}, {LineKind::invalid, 135, 4, 3, 1},
   };
   std::vector<trundlet::LineFacts> lines = factsOf(script);
   ASSERT_EQ(lines.size(), expected.size());
@@ -122,11 +122,11 @@ TEST(Facts, TheCallIsTheOneTheTranslationWrites) {
       {"@_F_X -> y", std::nullopt, {}, 0},
       {"[int]@@F_X -> y", std::nullopt, {}, 0},
       {"[int]@@@AF_X -> y", "X", {9, 12}, 8},  // "@@" is one; the "@" after it is copied
-      {"[int]a@_ F_X -> y", "X", {9, 12}, 9},   // the space after "@_" is copied, then the call
-      {"a -> F_X", std::nullopt, {}, 0},        // a target is no value
-      {"IF F_X", std::nullopt, {}, 0},          // a condition has no call
-      {"F_PRINT F_RAND", "PRINT", {0, 7}, 0},   // nor an argument
-      {"\tF_PR\tINT a", "PRINT", {1, 9}, 0},    // the name over a tab
+      {"[int]a@_ F_X -> y", "X", {9, 12}, 9},  // the space after "@_" is copied, then the call
+      {"a -> F_X", std::nullopt, {}, 0},       // a target is no value
+      {"IF F_X", std::nullopt, {}, 0},         // a condition has no call
+      {"F_PRINT F_RAND", "PRINT", {0, 7}, 0},  // nor an argument
+      {"\tF_PR\tINT a", "PRINT", {1, 9}, 0},   // the name over a tab
       {std::string("F_A\0B x", 7), "AB", {0, 5}, 0},  // a statement drops code 0 from its name
       {"F_A(B x", "A(B", {0, 5}, 0},
   };
@@ -167,9 +167,9 @@ TEST(Facts, EscapesAsTheTranslationReadsThem) {
       {"\tF_PRINT \t@x", {{10, 11, 'x', false}}},
       {"F_PRINT x@", {{9, 10, '\0', false}}},  // the end of the line as its letter
       {"F_PRINT x@\t", {{9, 11, '\0', false}}},
-      {"F_PRINT @@A", {{8, 9, '@', false}}},  // "A" is copied: it follows the letter
+      {"F_PRINT @@A", {{8, 9, '@', false}}},            // "A" is copied: it follows the letter
       {"[string]\"@A@A\" -> s", {{9, 10, 'A', true}}},  // the second "@" is copied in a value
-      {"[int]x@ -> y", {{6, 7, ' ', false}}},  // the letter is the arrow's first space
+      {"[int]x@ -> y", {{6, 7, ' ', false}}},           // the letter is the arrow's first space
       {"IF c=@A", {}},
       {"x -> @q", {}},
       {"F_X -> @q", {}},  // a call expression's arguments are copied
@@ -198,8 +198,8 @@ TEST(Facts, TheLineOfAnAssignment) {
       {"count+1 -> count", {0, 7}, {7, 11}, {11, 16}},
       {"a -> b -> c", {0, 1}, {1, 5}, {5, 11}},
       {"[int]F_AVG a b -> m", {5, 14}, {14, 18}, {18, 19}},
-      {"[int]x@ -> y", {5, 12}, {7, 11}, {11, 12}},          // the escape takes the arrow's space
-      {"[int]x\x14y -> z", {5, 6}, {8, 12}, {12, 13}},        // code 20 ends the value
+      {"[int]x@ -> y", {5, 12}, {7, 11}, {11, 12}},     // the escape takes the arrow's space
+      {"[int]x\x14y -> z", {5, 6}, {8, 12}, {12, 13}},  // code 20 ends the value
       {"\t[int]\t1 -> x", {7, 8}, {8, 12}, {12, 13}},
       {"[int]1 -\t>\t x\t", {5, 6}, {6, 12}, {12, 14}},  // tabs in the arrow, and at the end
       {"[int] -> x", {5, 5}, {5, 9}, {9, 10}},
@@ -242,10 +242,10 @@ TEST(Facts, OptionsLeaveOutWhatIsNotWanted) {
   EXPECT_EQ(without[2].call->name, "A");
 
   std::size_t visited = 0;
-  EXPECT_EQ(trundlet::eachLineFacts(script, [&](const trundlet::LineFacts& line) {
-              EXPECT_EQ(line.number, ++visited);
-            }),
-            trundlet::Status::ok);
+  EXPECT_EQ(
+      trundlet::eachLineFacts(
+          script, [&](const trundlet::LineFacts& line) { EXPECT_EQ(line.number, ++visited); }),
+      trundlet::Status::ok);
   EXPECT_EQ(visited, 4u);
 }
 
