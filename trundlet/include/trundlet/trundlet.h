@@ -6,8 +6,10 @@
 // compile generated C++; the reports in the form compilers use; and the
 // string-taking functions of the translator's first interface. The core
 // makes no system call, keeps no process state and throws nothing: each
-// result carries a Status (status.h). It builds for WebAssembly as the
-// target trundlet_core, trundlet::core once installed.
+// result carries a Status (status.h), out of memory included; only the
+// functions that return a bare string (the reports' wording and the first
+// interface's) can end in std::bad_alloc, as any string can. It builds for
+// WebAssembly as the target trundlet_core, trundlet::core once installed.
 //
 // Translating a file into a file is the file side's, in file.h (POSIX;
 // trundlet::library links both).
