@@ -6,10 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <trundlet/file.h>
+
 #include "command_line.h"
 #include "files.h"
 #include "formatter.h"
-#include "trundlet.h"
 
 namespace {
 

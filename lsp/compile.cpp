@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 extern char** environ;
 

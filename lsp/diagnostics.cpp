@@ -4,57 +4,26 @@
 #include <array>
 #include <utility>
 
+#include <trundlet/trundlet.h>
+
 #include "protocol.h"
-#include "trundlet.h"
 
 namespace trundlet_lsp {
 namespace {
 
-// Turns each report into a diagnostic as it comes. The reports on one line
-// come in order along it: each one's place is found from the one before,
-// so that a long line full of them is walked once.
-class DiagnosticDisplay : public trundlet::Display {
- public:
-  DiagnosticDisplay(const Document& document, Encoding encoding, Json& out)
-      : document_(document),
-        encoding_(encoding),
-        out_(out),
-        positions_(document.lines(), document.text(), encoding) {}
-
-  void report(const trundlet::Report& report) override {
-    if (report.kind == trundlet::ReportKind::invalidLine) {
-      out_.push_back(diagnostic(wholeLine(document_, report.line, encoding_), 2, "trundlet",
-                                "invalid line: " + whyInvalid(report.text)));
-      return;
-    }
-    moveTo(report.line);
-    std::size_t at = start_ + tabs_.offsetOf(report.position);
-    std::size_t letter = start_ + tabs_.offsetOf(report.position + 1);
-    std::size_t end = std::max(std::min(letter + 1, end_), at);
-    Range range{positions_.positionOf(at), positions_.positionOf(end)};
-    out_.push_back(diagnostic(range, 2, "trundlet",
-                              "unknown escape character: @" + std::string(report.text) +
-                                  " gives nothing; @A is an @ and @_ a space"));
-  }
-
- private:
-  // Takes script line `line` as the one the next reports are on.
-  void moveTo(std::size_t line) {
-    if (line == line_) return;
-    line_ = line;
-    start_ = document_.lines().scriptLineStart(line);
-    end_ = document_.lines().scriptLineEnd(document_.text(), line);
-    tabs_ = TabCursor(document_.scriptLine(line));
-  }
-
-  const Document& document_;
-  Encoding encoding_;
-  Json& out_;
-  PositionCursor positions_;
-  std::size_t line_ = 0;  // the script line of the last report, 0 before the first
-  std::size_t start_ = 0, end_ = 0;
-  TabCursor tabs_;
-};
+// The diagnostic of an unknown escape of `line`: its "@" and its letter,
+// over any tab between them, short of the line's end. A line's escapes come
+// in order along it, so that `positions` walks a long line full of them once.
+Json escapeDiagnostic(const Document& document, const trundlet::LineFacts& line,
+                      const trundlet::Escape& escape, PositionCursor& positions) {
+  std::size_t at = line.start + escape.at;
+  std::size_t end = std::min(line.start + escape.letterAt + 1,
+                             document.lines().scriptLineEnd(document.text(), line.number));
+  Range range{positions.positionOf(at), positions.positionOf(std::max(end, at))};
+  return diagnostic(range, 2, "trundlet",
+                    "unknown escape character: @" + std::string(1, escape.letter) +
+                        " gives nothing; @A is an @ and @_ a space");
+}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -110,8 +79,23 @@ std::string whyInvalid(std::string_view line) {
 
 Json translatorDiagnostics(const Document& document, Encoding encoding) {
   Json out = Json::array();
-  DiagnosticDisplay display(document, encoding, out);
-  trundlet::reportBytes(document.text(), display);
+  // The facts of each line, as the translation reports them: no C++ is kept.
+  trundlet::FactsOptions options;
+  options.cpp = false;
+  PositionCursor positions(document.lines(), document.text(), encoding);
+  trundlet::eachLineFacts(
+      document.text(),
+      [&](const trundlet::LineFacts& line) {
+        if (line.kind == trundlet::LineKind::invalid) {
+          out.push_back(diagnostic(
+              wholeLine(document, line.number, encoding), 2, "trundlet",
+              "invalid line: " + whyInvalid(document.scriptLineWithoutTabs(line.number))));
+        }
+        for (const trundlet::Escape& escape : line.escapes) {
+          if (!escape.known) out.push_back(escapeDiagnostic(document, line, escape, positions));
+        }
+      },
+      options);
   return out;
 }
 

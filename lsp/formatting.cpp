@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "indent.h"
+#include <trundlet/trundlet.h>
+
 #include "protocol.h"
 
 namespace trundlet_lsp {
@@ -25,9 +26,12 @@ Json edit(const Range& range, std::string_view text) {
 
 // An edit for each line where `formatted` differs from the document: the
 // bytes between what the two lines share at their start and at their end.
-Json editsTo(const Document& document, std::string_view formatted, Encoding encoding) {
+// A text that could not be re-indented is left as it is.
+Json editsTo(const Document& document, const trundlet::Reindented& reindented, Encoding encoding) {
   std::string_view text = document.text();
+  std::string_view formatted = reindented.text;
   Json edits = Json::array();
+  if (reindented.status != trundlet::Status::ok) return edits;
   std::size_t old = 0, now = 0;
   while (old <= text.size() && now <= formatted.size()) {
     std::size_t start = old;
@@ -49,7 +53,7 @@ Json editsTo(const Document& document, std::string_view formatted, Encoding enco
 }  // namespace
 
 Json formatDocument(const Document& document, Encoding encoding) {
-  return editsTo(document, trundlet_format::reindent(document.text()), encoding);
+  return editsTo(document, trundlet::reindent(document.text()), encoding);
 }
 
 Json formatRange(const Document& document, const Range& range, Encoding encoding) {
@@ -68,7 +72,7 @@ Json formatRange(const Document& document, const Range& range, Encoding encoding
   if (lines.scriptLineStart(firstScript) < from) ++firstScript;
   std::size_t lastScript = lines.scriptLineOf(to);
   if (firstScript > lastScript) return Json::array();
-  return editsTo(document, trundlet_format::reindent(document.text(), firstScript, lastScript),
+  return editsTo(document, trundlet::reindent(document.text(), firstScript, lastScript),
                  encoding);
 }
 

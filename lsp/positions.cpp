@@ -133,24 +133,4 @@ std::size_t unitsOf(std::string_view text, Encoding encoding) {
   return units;
 }
 
-std::size_t offsetWithTabs(std::string_view line, std::size_t position) {
-  return TabCursor(line).offsetOf(position);
-}
-
-std::size_t TabCursor::offsetOf(std::size_t position) {
-  if (position < seen_) at_ = seen_ = 0;
-  for (; at_ < line_.size(); ++at_) {
-    if (line_[at_] == '\t') continue;
-    if (seen_ == position) return at_;
-    ++seen_;
-  }
-  return line_.size();
-}
-
-std::size_t positionWithoutTabs(std::string_view line, std::size_t offset) {
-  offset = std::min(offset, line.size());
-  return offset - static_cast<std::size_t>(std::count(line.begin(), line.begin() +
-                                                      static_cast<std::ptrdiff_t>(offset), '\t'));
-}
-
 }  // namespace trundlet_lsp

@@ -85,25 +85,4 @@ class PositionCursor {
 // How many code units of `encoding` the bytes `text` are.
 std::size_t unitsOf(std::string_view text, Encoding encoding);
 
-// The byte offset within `line` of the byte at `position` of the line with
-// its tabs removed (the translator's counting); the line's size when past it.
-std::size_t offsetWithTabs(std::string_view line, std::size_t position);
-
-// offsetWithTabs for positions that come in order along `line`: each is
-// counted on from the one before; a position before the last one counts
-// from the line's start again.
-class TabCursor {
- public:
-  explicit TabCursor(std::string_view line = {}) : line_(line) {}
-  std::size_t offsetOf(std::size_t position);
-
- private:
-  std::string_view line_;
-  std::size_t at_ = 0;    // a byte of the line
-  std::size_t seen_ = 0;  // how many bytes before it are no tab
-};
-
-// The reverse: the position in the line without tabs of the byte at `offset`.
-std::size_t positionWithoutTabs(std::string_view line, std::size_t offset);
-
 }  // namespace trundlet_lsp

@@ -16,7 +16,7 @@
 #include "navigation.h"
 #include "protocol.h"
 #include "settings.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_lsp {
 namespace {

@@ -13,7 +13,7 @@
 #include "launch.h"
 #include "messages.h"
 #include "prelude_header.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_run {
 namespace {

@@ -13,7 +13,7 @@
 #include "launch.h"
 #include "messages.h"
 #include "script_file.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_run {
 namespace {
@@ -26,7 +26,6 @@ bool translate(const RunCommand& command, std::string& cpp) {
     writeError("cannot read " + inQuotes(command.script), errno);
     return false;
   }
-  commentOutShebang(bytes);
   trundlet::Options options;
   options.quiet = true;
   options.strict = command.strict;

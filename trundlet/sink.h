@@ -157,6 +157,10 @@ class StringSink : public Sink {
 
   // Everything appended so far; the sink is empty afterwards.
   std::string take();
+  // What is appended so far, valid until the next append.
+  std::string_view text() const { return {begin_, used()}; }
+  // Empties the sink, keeping its room.
+  void clear() { setWindow(text_.data(), 0, text_.size()); }
 
  private:
   void drain() override;

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <trundlet/trundlet.h>
+
 #include "client.h"
-#include "indent.h"
 
 namespace lsp_test {
 namespace {
@@ -93,6 +94,8 @@ TEST(Diagnostics, MarkTheReportedLinesInEitherEncoding) {
        {{2, 1, 3, "unknown escape"}}},
       {"spaces before a keyword", "ENTRY\n  IF a\nENDIF\n", false, {{1, 0, 6, "invalid line: spaces"}}},
       {"a clean script", "ENTRY\nF_PRINT @A@_\n", false, {}},
+      {"a command's first line is a comment", "#!/usr/bin/env trundlet-run\n[void]F_A\nF_NL\nENDDEF\n"
+       "ENTRY\nF_A\n", false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -238,6 +241,20 @@ TEST_F(Features, SymbolsAreTheBlocksAndTheMainSection) {
   EXPECT_EQ(symbols[1]["range"], Json({{"start", at(5, 0)}, {"end", at(9, 8)}}));
 }
 
+// A command's first line is a comment: no symbol of its own, and the
+// function after it one symbol.
+TEST(Symbols, ACommandsFirstLineIsNoFunction) {
+  Client client(kServer);
+  client.initialize();
+  std::string uri = uriOf("command.trd");
+  client.open(uri, "#!/usr/bin/env trundlet-run\n[void]F_A\n\tF_NL\nENDDEF\nENTRY\nF_A\n");
+  Json symbols = client.request("textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}})["result"];
+  ASSERT_EQ(symbols.size(), 2u) << symbols.dump();
+  EXPECT_EQ(symbols[0]["name"], "A");
+  EXPECT_EQ(symbols[0]["range"], Json({{"start", at(1, 0)}, {"end", at(3, 6)}}));
+  EXPECT_EQ(symbols[1]["name"], "main");
+}
+
 TEST_F(Features, CompletionOffersKeywordsRuntimeAndOwnFunctions) {
   Json items = result("textDocument/completion", textPosition(uri, 9, 0));
   auto find = [&](const std::string& label) {
@@ -308,7 +325,7 @@ TEST(Formatting, IsTrundletFormatWhateverTheClientsOptions) {
     ASSERT_TRUE(response["result"].is_array()) << response.dump();
     std::string expected = c.formatted.empty() ? c.text : c.formatted;
     EXPECT_EQ(applied(c.text, response["result"]), expected);
-    EXPECT_EQ(applied(c.text, response["result"]), trundlet_format::reindent(c.text)) << "not trundlet-format's";
+    EXPECT_EQ(applied(c.text, response["result"]), trundlet::reindent(c.text).text) << "not trundlet-format's";
     if (c.formatted.empty()) {
       EXPECT_TRUE(response["result"].empty());
     }

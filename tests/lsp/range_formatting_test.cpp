@@ -15,7 +15,7 @@
 
 #include "documents.h"
 #include "formatting.h"
-#include "indent.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_lsp {
 namespace {
@@ -115,7 +115,7 @@ TEST(RangeFormatting, EditsOnlyTheLinesOfTheRangeAsTrundletFormatDoes) {
   for (int round = 0; round < 2000; ++round) {
     const std::string text = randomDocument(random);
     const std::vector<ProtocolLine> lines = protocolLines(text),
-                                    formatted = protocolLines(trundlet_format::reindent(text));
+                                    formatted = protocolLines(trundlet::reindent(text).text);
     ASSERT_EQ(formatted.size(), lines.size()) << "re-indenting moved a line end";
     Range range;
     range.start = {random() % (lines.size() + 2), random() % 10};

@@ -50,13 +50,7 @@ TEST(Positions, BytesAndProtocolPositionsMapBothWays) {
   EXPECT_EQ(lines.scriptLineEnd(text, 1), 8u);
 }
 
-TEST(Positions, TabsAreSkippedInTheTranslatorsCounting) {
-  EXPECT_EQ(offsetWithTabs("\tF_A\t@x", 3), 5u);
-  EXPECT_EQ(offsetWithTabs("\tF_A\t@x", 9), 7u);
-  EXPECT_EQ(positionWithoutTabs("\tF_A\t@x", 6), 4u);
-}
-
-// The cursors that the diagnostics of a long line walk with find what the
+// The cursor that the diagnostics of a long line walk with finds what the
 // whole count from the line's start finds, for offsets in order, offsets
 // inside a character, and offsets that go back or on to another line.
 TEST(Positions, CursorsCountOnAsTheWholeCountDoes) {
@@ -70,7 +64,6 @@ TEST(Positions, CursorsCountOnAsTheWholeCountDoes) {
     LineIndex lines(text);
     for (Encoding encoding : {Encoding::utf16, Encoding::utf8}) {
       PositionCursor cursor(lines, text, encoding);
-      TabCursor tabs(text);
       for (std::size_t offset = 0; offset <= text.size() + 1; offset += random() % 4) {
         // Now and then a step back.
         std::size_t asked = random() % 8 == 0 ? offset / 2 : offset;
@@ -79,7 +72,6 @@ TEST(Positions, CursorsCountOnAsTheWholeCountDoes) {
                  counted = cursor.positionOf(asked);
         EXPECT_EQ(counted.line, whole.line);
         EXPECT_EQ(counted.character, whole.character);
-        EXPECT_EQ(tabs.offsetOf(asked), offsetWithTabs(text, asked));
       }
     }
   }

@@ -19,7 +19,7 @@
 #include "process.h"
 #include "scratch_dir.h"
 #include "test_text.h"
-#include "trundlet.h"
+#include "translate_file.h"
 
 using testing_support::ScratchDir;
 

@@ -13,8 +13,13 @@
 #include <string>
 #include <vector>
 
+#include <trundlet/trundlet.h>
+
+#include "compiler_display.h"
+#include "fd_console.h"
 #include "process.h"
-#include "trundlet.h"
+#include "translate.h"
+#include "sink.h"
 
 namespace {
 

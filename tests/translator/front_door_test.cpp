@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <trundlet/file.h>
+#include <trundlet/trundlet.h>
+
+#include "console_display.h"
 #include "scratch_dir.h"
-#include "trundlet.h"
+#include "sink.h"
+#include "translate.h"
 
 namespace {
 
@@ -81,21 +86,12 @@ TEST(TranslateBytes, Strict) {
   EXPECT_EQ(rejected.reports.size(), 1u);
 }
 
-// Keeps what the kept reports keep, to set beside a translation's.
-class RecordingDisplay : public trundlet::Display {
- public:
-  std::vector<trundlet::KeptReport> reports;
-  void report(const trundlet::Report& report) override {
-    reports.push_back(
-        {report.kind, report.line, report.column, report.position, std::string(report.text)});
-  }
-};
-
-// The reports alone, as a language server wants them, are the reports of the
-// whole translation, for lines past each size the translation works in: half
-// a piece (where a piece's room is more than 64 KiB), a piece, two, and the
-// output file's 1 MiB window. Every line kind that scans its line in pieces.
-TEST(ReportBytes, GivesTheTranslationsReportsOnLinesOfAnySize) {
+// The facts without their C++, as a language server asks them, hold the
+// whole translation's reports, for lines past each size the translation
+// works in: half a piece (where a piece's room is more than 64 KiB), a
+// piece, two, and the output file's 1 MiB window. Every line kind that scans
+// its line in pieces.
+TEST(LineFacts, HoldTheTranslationsReportsOnLinesOfAnySize) {
   auto repeat = [](std::string_view part, std::size_t size) {
     std::string text;
     while (text.size() < size) text += part;
@@ -113,22 +109,38 @@ TEST(ReportBytes, GivesTheTranslationsReportsOnLinesOfAnySize) {
       {"F_PRINT", "F_PRINT ", "a @x ", ""},
       {"a call expression's arguments", "[int]F_X ", "a ", "-> y"},
   };
+  trundlet::FactsOptions withoutCpp;
+  withoutCpp.cpp = false;
   for (const Shape& shape : shapes) {
     for (std::size_t size : {40000u, 70000u, 140000u, 1100000u}) {
       SCOPED_TRACE(std::string(shape.what) + ", " + std::to_string(size) + " bytes");
       const std::string script =
           "ENTRY\n" + shape.before + repeat(shape.part, size) + shape.after + "\nENDIF\nbad @q\n";
-      RecordingDisplay display;
-      ASSERT_EQ(trundlet::reportBytes(script, display), trundlet::Status::ok);
+      std::vector<trundlet::KeptReport> told;  // the facts' reports, as the translation words them
+      ASSERT_EQ(trundlet::eachLineFacts(
+                    script,
+                    [&](const trundlet::LineFacts& line) {
+                      if (line.kind == trundlet::LineKind::invalid) {
+                        told.push_back({trundlet::ReportKind::invalidLine, line.number, 0, 0, ""});
+                      }
+                      for (const trundlet::Escape& escape : line.escapes) {
+                        if (escape.known) continue;
+                        told.push_back({trundlet::ReportKind::unknownEscape, line.number, 0,
+                                        escape.at, std::string(1, escape.letter)});
+                      }
+                    },
+                    withoutCpp),
+                trundlet::Status::ok);
       trundlet::Translation translation = trundlet::translateBytes(script);
-      ASSERT_EQ(display.reports.size(), translation.reports.size());
-      for (std::size_t i = 0; i < display.reports.size(); ++i) {
-        EXPECT_EQ(display.reports[i].kind, translation.reports[i].kind);
-        EXPECT_EQ(display.reports[i].line, translation.reports[i].line);
-        EXPECT_EQ(display.reports[i].position, translation.reports[i].position);
-        EXPECT_EQ(display.reports[i].text, translation.reports[i].text);
+      ASSERT_EQ(told.size(), translation.reports.size());
+      for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].kind, translation.reports[i].kind);
+        EXPECT_EQ(told[i].line, translation.reports[i].line);
+        if (told[i].kind == trundlet::ReportKind::invalidLine) continue;
+        EXPECT_EQ(told[i].position, translation.reports[i].position);
+        EXPECT_EQ(told[i].text, translation.reports[i].text);
       }
-      EXPECT_EQ(display.reports.back().line, 4u) << "the line after the long one is not reached";
+      EXPECT_EQ(told.back().line, 4u) << "the line after the long one is not reached";
     }
   }
 }

@@ -137,12 +137,16 @@ TEST(Strict, AnyReportFailsTheRunAndWritesNothing) {
     EXPECT_EQ(readFile(dir / "out.cpp"), "earlier\n");
   }
 
-  // A script with nothing to report is written as usual.
-  ASSERT_TRUE(writeFile(dir / "clean.trd", "ENTRY\nF_NL\n"));
-  auto clean = runProcess({TRUNDLET_EXE, "--strict", "--quiet", dir / "clean.trd", dir / "out.cpp"});
-  EXPECT_EQ(clean.status, 0);
-  EXPECT_EQ(clean.err, "");
-  EXPECT_NE(readFile(dir / "out.cpp").find("NL();\n"), std::string::npos);
+  // A script with nothing to report is written as usual, a first line of a
+  // command ("#!") included.
+  for (const char* clean : {"ENTRY\nF_NL\n", "#!/usr/bin/env trundlet-run\nENTRY\nF_NL\n"}) {
+    SCOPED_TRACE(clean);
+    ASSERT_TRUE(writeFile(dir / "clean.trd", clean));
+    auto run = runProcess({TRUNDLET_EXE, "--strict", "--quiet", dir / "clean.trd", dir / "out.cpp"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(readFile(dir / "out.cpp").find("NL();\n"), std::string::npos);
+  }
 }
 
 // A script whose mistakes sit on known lines: in a definition block, in the
@@ -304,6 +308,8 @@ TEST_P(EachCompiler, MessagesNameTheScriptLines) {
       {"open WHILE", "$ 8 lines\nENTRY\n[int]0 -> a\nWHILE a<3\n\ta+1 -> a\n\tF_PRINT a\n"
                      "$ no ENDWHILE\nF_NL\n", {2, 8}},
       {"main defined", "[int]F_main\n\tTOSS 0\nENDDEF\n$ x\nENTRY\nF_NL\n", {1, 5}},
+      // A command's first line is a comment: the lines after it keep their numbers.
+      {"a command", "#!/usr/bin/env trundlet-run\nENTRY\n[int]1 -> a\nundefined_c+1 -> a\n", {4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
