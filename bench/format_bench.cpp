@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "indent.h"
+#include <trundlet/trundlet.h>
+
 #include "scripts.h"
-#include "trundlet.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string mixedScript(std::size_t lines) {
 
 void Reindent(benchmark::State& state) {
   const std::string script = mixedScript(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(trundlet_format::reindent(script));
+  for (auto _ : state) benchmark::DoNotOptimize(trundlet::reindent(script));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(script.size()));
 }
 

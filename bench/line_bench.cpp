@@ -6,8 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <trundlet/trundlet.h>
+
 #include "scripts.h"
-#include "trundlet.h"
 
 namespace {
 

@@ -3,13 +3,15 @@
 // publishDiagnostics, beside `trundlet --quiet` on the same script and
 // beside what nlohmann-json alone takes to parse that didOpen message (the
 // part of the server's time that no change of its own can win back); and
-// the time of a keystroke in a 10,000-line script, from didChange to
-// publishDiagnostics.
+// the time of a change of a 10,000-line script, from didChange to
+// publishDiagnostics: the whole text sent again, or one letter typed.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -157,32 +159,72 @@ void BM_LspOpenMillionLines(benchmark::State& state) {
 }
 BENCHMARK(BM_LspOpenMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Each iteration types one letter into the middle of the script, or takes
-// it out again: the line turns invalid and back.
-void BM_LspKeystrokeTenThousandLines(benchmark::State& state) {
+// The didChange of version `version` of `uri` with `changes`, framed.
+std::string didChange(const std::string& uri, int version, Json changes) {
+  return frame({{"jsonrpc", "2.0"},
+                {"method", "textDocument/didChange"},
+                {"params",
+                 {{"textDocument", {{"uri", uri}, {"version", version}}},
+                  {"contentChanges", std::move(changes)}}}});
+}
+
+// The mixed script of 10,000 lines.
+std::string tenThousandLines() {
   const std::string path = bench::scratchDir() + "/lsp-ten-thousand.trd";
   bench::writeMixedScript(path, 10000);
+  return readAll(path);
+}
+
+// Opens `text` as `uri`, then times each change that `changeFor(version)`
+// gives, from sending it to receiving its diagnostics: the best, the median
+// and the 99th percentile.
+template <typename ChangeFor>
+void timeChanges(benchmark::State& state, const std::string& uri, const std::string& text,
+                 ChangeFor changeFor) {
   Server server;
-  server.send(frame(didOpen("file:///keys.trd", 1, readAll(path))));
+  server.send(frame(didOpen(uri, 1, text)));
   server.readMessage();
   int version = 1;
-  double best = 1e9;
+  std::vector<double> times;
   for (auto _ : state) {
-    ++version;
-    Json range = {{"start", {{"line", 5000}, {"character", 0}}},
-                  {"end", {{"line", 5000}, {"character", version % 2 ? 1 : 0}}}};
-    std::string change = frame({{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},
-                                {"params", {{"textDocument", {{"uri", "file:///keys.trd"}, {"version", version}}},
-                                            {"contentChanges", {{{"range", range}, {"text", version % 2 ? "" : "x"}}}}}}});
+    std::string change = changeFor(++version);
     auto start = Clock::now();
     server.send(change);
     std::string published = server.readMessage();
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
-    best = std::min(best, seconds);
+    times.push_back(seconds);
     benchmark::DoNotOptimize(published);
   }
-  state.counters["best_ms"] = best * 1e3;
+  std::sort(times.begin(), times.end());
+  state.counters["best_ms"] = times.front() * 1e3;
+  state.counters["median_ms"] = times[times.size() / 2] * 1e3;
+  state.counters["p99_ms"] = times[times.size() * 99 / 100] * 1e3;
+}
+
+// Each iteration sends the whole script again, as a client that does not
+// sync by ranges does, with a wrong line in front of it every other time.
+void BM_LspWholeChangeTenThousandLines(benchmark::State& state) {
+  const std::string text = tenThousandLines();
+  timeChanges(state, "file:///whole.trd", text, [&text](int version) {
+    return didChange("file:///whole.trd", version,
+                     {{{"text", version % 2 ? text : "bad line\n" + text}}});
+  });
+}
+BENCHMARK(BM_LspWholeChangeTenThousandLines)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+
+// Each iteration types one letter into the middle of the script, or takes
+// it out again: the line turns invalid and back.
+void BM_LspKeystrokeTenThousandLines(benchmark::State& state) {
+  timeChanges(state, "file:///keys.trd", tenThousandLines(), [](int version) {
+    Json range = {{"start", {{"line", 5000}, {"character", 0}}},
+                  {"end", {{"line", 5000}, {"character", version % 2 ? 1 : 0}}}};
+    return didChange("file:///keys.trd", version,
+                     {{{"range", range}, {"text", version % 2 ? "" : "x"}}});
+  });
 }
 BENCHMARK(BM_LspKeystrokeTenThousandLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -34,6 +34,18 @@
 #                       `F_SHOUT x` compiles. The headers reach the generated
 #                       file only, not SOURCES, which include what they need.
 #
+# The #line directives name the script by its path from the folder the
+# compiler runs in (the top build folder under Ninja, the current one under
+# the Makefile generators), where the script lies in the source or the build
+# tree: compiler messages and the debugger find it from there, and the
+# generated file is the same in every checkout whose build folder sits at the
+# same place in it, so that a compile cache shared between checkouts and users
+# hits. Under other generators, and for a script outside both trees, they
+# name its absolute path. Compiles and links are separate steps, and the
+# generated file holds no time or folder of this build, so a compiler
+# launcher (CMAKE_CXX_COMPILER_LAUNCHER: ccache, distcc, icecc, sccache)
+# caches or spreads the programs' compiles as any others.
+#
 # The generated file is compiled with the flags of TrundletGeneratedFlags.cmake
 # (GCC and Clang; nothing for other compilers): C++17, signed arithmetic that
 # wraps (-fwrapv), and no warning for the statement "0;" that follows each call
@@ -150,6 +162,37 @@ function(_trundlet_translator out_command out_depends)
   set(${out_depends} ${target} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
 endfunction()
 
+# Sets <out_var> to the name that the #line directives give <script> (an
+# absolute path): its path from the folder its compile runs in, when it lies
+# in the source or the build tree and the generator's compile folder is
+# known; else the absolute path. A cache that reads the files named by the
+# directives, as ccache's direct mode does, finds the script by that name.
+function(_trundlet_line_name out_var script)
+  set(${out_var} "${script}" PARENT_SCOPE)
+  if(CMAKE_GENERATOR MATCHES "^Ninja")
+    set(compile_dir "${CMAKE_BINARY_DIR}")
+  elseif(CMAKE_GENERATOR MATCHES "Makefiles$")
+    set(compile_dir "${CMAKE_CURRENT_BINARY_DIR}")
+  else()
+    return()
+  endif()
+  # Real folders on both sides, so that each ".." of the name climbs out of
+  # the folder that the system resolves, whatever links the paths go through.
+  file(REAL_PATH "${compile_dir}" compile_dir)
+  get_filename_component(folder "${script}" DIRECTORY)
+  get_filename_component(file_name "${script}" NAME)
+  file(REAL_PATH "${folder}" folder)
+  foreach(tree IN ITEMS "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
+    file(REAL_PATH "${tree}" tree)
+    cmake_path(IS_PREFIX tree "${folder}" NORMALIZE inside)
+    if(inside)
+      file(RELATIVE_PATH name "${compile_dir}" "${folder}/${file_name}")
+      set(${out_var} "${name}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # Compiles the generated <source> with the flags every build of generated C++
 # uses, where the compiler is one that takes them.
 function(_trundlet_generated_flags source)
@@ -239,15 +282,25 @@ function(trundlet_translate script)
     list(APPEND options --strict)
   endif()
   if(NOT arg_NO_LINE_DIRECTIVES)
-    list(APPEND options --line-directives)
+    _trundlet_line_name(line_name "${script}")
+    if(line_name STREQUAL script)
+      list(APPEND options --line-directives)
+    else()
+      list(APPEND options "--line-directives=${line_name}")
+    endif()
   endif()
 
   # The translator writes a file beside OUTPUT and renames it, so the folder
-  # must be there first: Ninja makes it, the Makefile generators do not. The
-  # command makes it, so a folder removed after configuring comes back too.
+  # must be there first: Ninja makes it, the Makefile generators do not. For
+  # them a command makes it, so a folder removed after configuring comes back
+  # too; Ninja is spared the command, a tenth of a rebuild served by a cache.
+  set(make_folder "")
+  if(NOT CMAKE_GENERATOR MATCHES "^Ninja")
+    set(make_folder COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}")
+  endif()
   add_custom_command(
     OUTPUT "${output}"
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"
+    ${make_folder}
     COMMAND "${translator}" ${options} -- "${script}" "${output}"
     DEPENDS "${script}" ${translator_depends}
     COMMENT "Translating ${script_name} into ${output_name}"

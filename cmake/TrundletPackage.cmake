@@ -3,8 +3,12 @@
 #
 # Installed layout, under the prefix:
 #   bin/trundlet
+#   include/trundlet/     the library's public headers
+#   lib/libtrundlet.a, lib/libtrundlet-core.a
+#                         the library (trundlet::library) and its core (trundlet::core)
 #   lib/cmake/trundlet/   trundletConfig.cmake, trundletConfigVersion.cmake,
-#                         trundletTargets.cmake (trundlet::trundlet),
+#                         trundletTargets.cmake (trundlet::trundlet, trundlet::library,
+#                         trundlet::core),
 #                         TrundletAddProgram.cmake, TrundletGeneratedFlags.cmake
 #   share/man/man1/trundlet.1, share/doc/trundlet/language.md
 #
@@ -21,15 +25,19 @@ include(CMakePackageConfigHelpers)
 set(TRUNDLET_INSTALL_CMAKEDIR "lib/cmake/trundlet" CACHE STRING
     "Where the trundlet CMake package is installed, relative to the prefix")
 
-install(TARGETS trundlet EXPORT trundletTargets RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS trundlet trundlet_lib trundlet_core EXPORT trundletTargets
+        RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+        ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/trundlet/include/trundlet"
+        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 install(EXPORT trundletTargets NAMESPACE trundlet:: DESTINATION "${TRUNDLET_INSTALL_CMAKEDIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/docs/trundlet.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${PROJECT_SOURCE_DIR}/docs/language.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The version file: any 0.1.x satisfies a request for 0.1. The package holds
-# only a program, so the consumer's pointer size does not matter.
+# static libraries now, so a consumer of another pointer size is refused.
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/trundletConfigVersion.cmake"
-  COMPATIBILITY SameMinorVersion ARCH_INDEPENDENT)
+  COMPATIBILITY SameMinorVersion)
 
 # One config file for each home; both find their neighbours next to them.
 set(_trundlet_package_dir "${PROJECT_BINARY_DIR}/package")

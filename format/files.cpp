@@ -45,13 +45,16 @@ int fill(int fd, std::string_view bytes, const struct stat& like) {
 
 // Holds back the signals that end a run while a temporary file exists: one
 // that comes meanwhile ends the run once the file is renamed or removed, so
-// that no temporary file is left beside the script.
+// that no temporary file is left beside the script. A SIGXFSZ that the
+// file's own write raised then passes as nothing (failWritesPastSizeLimit).
 class SignalsHeld {
  public:
   SignalsHeld() {
     sigset_t held;
     sigemptyset(&held);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&held, signal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) {
+      sigaddset(&held, signal);
+    }
     sigprocmask(SIG_BLOCK, &held, &before_);
   }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }

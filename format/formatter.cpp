@@ -7,8 +7,9 @@
 
 #include <unistd.h>
 
+#include <trundlet/trundlet.h>
+
 #include "files.h"
-#include "indent.h"
 
 namespace trundlet_format {
 namespace {
@@ -40,7 +41,11 @@ void formatOne(Run& run, const std::string& name) {
   std::string bytes;
   int error = standardInput ? readAll(STDIN_FILENO, bytes) : readFile(name, bytes);
   if (error != 0) return reportError(run, "cannot read " + quoted(name), std::strerror(error));
-  const std::string formatted = reindent(bytes);
+  const trundlet::Reindented reindented = trundlet::reindent(bytes);
+  if (reindented.status != trundlet::Status::ok) {
+    return reportError(run, "cannot format " + quoted(name), "out of memory");
+  }
+  const std::string& formatted = reindented.text;
   if (run.command.check) {
     if (formatted == bytes) return;
     run.unformatted = true;

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <trundlet/file.h>
+
 #include "command_line.h"
 #include "files.h"
 #include "formatter.h"
@@ -42,6 +44,9 @@ int usageError(const std::string& error) {
 
 int main(int argc, char** argv) {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) holdPlace(fd);
+  // A file-size limit makes a write fail, as a full disk does: the file
+  // stays as it was, and no temporary file is left beside it.
+  trundlet::failWritesPastSizeLimit();
   CommandLine command = trundlet_format::parseCommandLine(argc, argv);
   switch (command.action) {
     case CommandLine::Action::help: return show(trundlet_format::helpText());

@@ -1,8 +1,11 @@
 // The formatted script against the original, as the translator sees both.
 #include "format_property.h"
 
-#include "indent.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
+
+#include "console_display.h"
+#include "sink.h"
+#include "translate.h"
 
 namespace trundlet_fuzz {
 namespace {
@@ -41,9 +44,9 @@ std::size_t lineFeeds(std::string_view bytes) {
 }  // namespace
 
 std::string brokenFormatProperty(std::string_view input) {
-  const std::string formatted = trundlet_format::reindent(input);
+  const std::string formatted = trundlet::reindent(input).text;
   if (lineFeeds(formatted) != lineFeeds(input)) return "formatting moves line ends";
-  if (trundlet_format::reindent(formatted) != formatted) return "formatting twice changes the text";
+  if (trundlet::reindent(formatted).text != formatted) return "formatting twice changes the text";
   for (bool directives : {false, true}) {
     const Translated before = translated(input, directives);
     const Translated after = translated(formatted, directives);

@@ -1,7 +1,13 @@
-// libFuzzer entry for the language server's message reader: the bodies it
+// libFuzzer entry for the language server: the bodies its message reader
 // finds must not depend on how the bytes arrive (all at once, or in the
-// chunk sizes that the input's first byte chooses), and every body goes
-// through the JSON-RPC dispatcher without an exception escaping.
+// chunk sizes that the input's first byte chooses), every body goes through
+// the JSON-RPC dispatcher without an exception escaping, and the text of
+// every didOpen goes through the document's features (diagnostics, hover,
+// navigation, symbols, completion, formatting). The first byte's high bits
+// may also widen the longest line of the first text past a size the
+// translation works in (half a piece, two pieces, the 1 MiB window), so that
+// lines longer than any input the fuzzer makes are tried too.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,10 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "completion.h"
+#include "diagnostics.h"
+#include "documents.h"
+#include "formatting.h"
 #include "framing.h"
+#include "hover.h"
+#include "navigation.h"
 #include "rpc.h"
 
 namespace {
+
+using trundlet_lsp::Json;
 
 std::vector<std::string> bodiesOf(std::string_view bytes, std::size_t chunk) {
   trundlet_lsp::MessageReader reader(1 << 16);
@@ -22,6 +36,70 @@ std::vector<std::string> bodiesOf(std::string_view bytes, std::size_t chunk) {
     for (std::string body; reader.next(body);) bodies.push_back(body);
   }
   return bodies;
+}
+
+// The size that the high bits of `choice` widen the longest line to, or 0:
+// most inputs keep their lines, a few get the longest ones.
+std::size_t widthOf(std::uint8_t choice) {
+  std::size_t high = choice >> 4;
+  if (high < 8) return 0;
+  return high < 12 ? 40000 : high < 15 ? 140000 : 1100000;
+}
+
+// `text` with its longest line widened to `width` bytes by repeating what
+// follows the line's first space (its value, condition or arguments), its
+// escapes left out: a line of a million reports is slow to fuzz, not stuck.
+std::string widened(const std::string& text, std::size_t width) {
+  std::size_t longest = 0, size = 0;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = std::min(text.find('\n', at), text.size());
+    if (end - at > size) {
+      longest = at;
+      size = end - at;
+    }
+    at = end + 1;
+  }
+  if (width == 0 || size == 0) return text;
+  std::string line = text.substr(longest, size);
+  std::string part = line.substr(std::min(line.find(' '), line.size() - 1));
+  part.erase(std::remove(part.begin(), part.end(), '@'), part.end());
+  if (part.empty()) part = " ";
+  while (line.size() < width) line += part;
+  return text.substr(0, longest) + line + text.substr(longest + size);
+}
+
+// The text of a didOpen `body`, or null.
+const Json* openedText(const Json& body) {
+  const Json* at = &body;
+  for (const char* key : {"params", "textDocument", "text"}) {
+    if (!at->is_object() || !at->contains(key)) return nullptr;
+    at = &(*at)[key];
+  }
+  return at->is_string() ? at : nullptr;
+}
+
+// Every feature of the server on `document`: those of the whole document
+// in both encodings, those of a position at the start and far into each of
+// its first lines.
+void useFeatures(const trundlet_lsp::Document& document) {
+  for (trundlet_lsp::Encoding encoding :
+       {trundlet_lsp::Encoding::utf16, trundlet_lsp::Encoding::utf8}) {
+    trundlet_lsp::translatorDiagnostics(document, encoding);
+    trundlet_lsp::documentSymbols(document, encoding);
+    trundlet_lsp::formatDocument(document, encoding);
+  }
+  const trundlet_lsp::Encoding encoding = trundlet_lsp::Encoding::utf16;
+  for (std::size_t line = 0; line < std::min<std::size_t>(document.lines().protocolLines(), 4);
+       ++line) {
+    trundlet_lsp::formatRange(document, {{line, 1}, {line + 1, 0}}, encoding);
+    for (std::size_t character : {std::size_t{0}, std::size_t{70000}}) {
+      trundlet_lsp::Position position{line, character};
+      trundlet_lsp::hover(document, position, encoding);
+      trundlet_lsp::definition("file:///f.trd", document, position, encoding);
+      trundlet_lsp::references("file:///f.trd", document, position, true, encoding);
+    }
+  }
+  trundlet_lsp::completionItems(document);
 }
 
 }  // namespace
@@ -37,11 +115,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::ostringstream log;
   trundlet_lsp::Dispatcher dispatcher(log);
-  dispatcher.onRequest("initialize", [](const trundlet_lsp::Json& params) {
-    return trundlet_lsp::Json{{"echo", params.at("x")}};
+  dispatcher.onRequest("initialize", [](const Json& params) {
+    return Json{{"echo", params.at("x")}};
   });
+  // Only the first text is widened: an input of many would be slow, not stuck.
+  std::size_t width = widthOf(data[0]);
   for (const std::string& body : whole) {
     if (auto reply = dispatcher.handle(body)) trundlet_lsp::serialize(*reply);
+    const Json message = Json::parse(body, nullptr, false);
+    if (const Json* text = openedText(message)) {
+      useFeatures(trundlet_lsp::Document(widened(text->get<std::string>(), width), 1));
+      width = 0;
+    }
   }
   return 0;
 }

@@ -22,15 +22,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <trundlet/trundlet.h>
+
 #include "command_line.h"
-#include "trundlet.h"
+#include "compiler_display.h"
+#include "console_display.h"
+#include "translate_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kArgs[] = {"--quiet", "--strict", "--line-directives", "--",
-                             "--help",  "--version", "--bogus",           "-x"};
+const char* const kArgs[] = {"--quiet",   "--strict", "--line-directives",
+                             "--line-directives=n.trd", "--line-directives=",
+                             "--",        "--help",   "--version", "--bogus", "-x"};
 const std::string kEarlier = "an earlier output\n";
 
 // How the file system behaves: as usual, refusing the rename (a

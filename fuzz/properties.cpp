@@ -7,8 +7,14 @@
 #include <sstream>
 #include <vector>
 
+#include <trundlet/trundlet.h>
+
+#include "console.h"
+#include "display.h"
+#include "facts_property.h"
 #include "reference.h"
-#include "trundlet.h"
+#include "sink.h"
+#include "translate.h"
 
 namespace trundlet_fuzz {
 namespace {
@@ -229,6 +235,7 @@ std::string brokenProperty(std::string_view input) {
   std::string broken = checkReading(input, lines, console.str());
   if (broken.empty()) broken = checkProgram(std::string(input));
   if (broken.empty()) broken = checkOutline(input, lines);
+  if (broken.empty()) broken = brokenFactsProperty(input);
   for (std::size_t i = 0; broken.empty() && i < lines.size(); ++i) {
     broken = checkLine(lines[i], console);
     if (!broken.empty()) broken += " (line " + std::to_string(i + 1) + ")";

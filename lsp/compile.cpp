@@ -5,19 +5,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 extern char** environ;
 
 namespace trundlet_lsp {
 namespace {
+
+// A compiler gone wild is cut short rather than held in memory.
+constexpr std::size_t kMostOutput = std::size_t{16} << 20;
 
 // A fresh folder that only this user may enter, under $TMPDIR or /tmp;
 // empty on failure, with errno set.
@@ -68,8 +74,8 @@ int spawn(const std::vector<std::string>& argv, int out, int& pid) {
   posix_spawn_file_actions_adddup2(&actions, out, 1);
   posix_spawn_file_actions_adddup2(&actions, out, 2);
   posix_spawnattr_init(&attributes);
-  // Its own group, so that cancelling reaches the compiler proper too; and
-  // the signals this server ignores come back to their defaults.
+  // Its own group, so that stopping reaches the compiler proper and every
+  // child too; and the signals this server ignores come back to their defaults.
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
@@ -87,7 +93,35 @@ int spawn(const std::vector<std::string>& argv, int out, int& pid) {
   return error;
 }
 
+// A descriptor that polls readable once process `pid` has ended; -1 where
+// the system gives none.
+int processDescriptor(int pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
+// True once process `pid` has ended; it stays unreaped, so that its
+// process group cannot be another's yet.
+bool hasEnded(int pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
 }  // namespace
+
+std::size_t processors() {
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+    return static_cast<std::size_t>(CPU_COUNT(&allowed));
+  }
+  unsigned count = std::thread::hardware_concurrency();
+  return count == 0 ? 1 : count;
+}
 
 std::string compilerOf(const CompileSettings& settings) {
   if (!settings.compiler.empty()) return settings.compiler;
@@ -104,83 +138,89 @@ std::vector<std::string> compileCommand(const CompileSettings& settings, const s
   return argv;
 }
 
-CompileStart Compiles::start(const std::string& uri, std::int64_t version, const std::string& cpp,
-                             const CompileSettings& settings) {
-  cancel(uri);
-  std::string folder = privateFolder();
-  if (folder.empty()) return {errno ? errno : EACCES, false};
-  std::string path = folder + "/script.cpp";
+Compile::Compile(const CompileSettings& settings, const std::string& cpp) {
+  folder_ = privateFolder();
+  if (folder_.empty()) {
+    start_ = {errno ? errno : EACCES, false};
+    return;
+  }
+  std::string path = folder_ + "/script.cpp";
   int pipeFds[2];
   int error = writeNew(path, cpp);
   if (error == 0 && ::pipe2(pipeFds, O_CLOEXEC) != 0) error = errno;
-  int pid = 0;
   bool spawning = error == 0;
   if (spawning) {
-    error = spawn(compileCommand(settings, path), pipeFds[1], pid);
+    error = spawn(compileCommand(settings, path), pipeFds[1], pid_);
     ::close(pipeFds[1]);
     if (error != 0) ::close(pipeFds[0]);
   }
   if (error != 0) {
-    removeFolder(folder);
-    return {error, spawning};
+    pid_ = -1;
+    finish();
+    start_ = {error, spawning};
+    return;
   }
-  ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
-  jobs_.push_back({uri, version, pid, pipeFds[0], folder, {}});
-  return {};
+  out_ = pipeFds[0];
+  ::fcntl(out_, F_SETFL, O_NONBLOCK);
+  pidfd_ = processDescriptor(pid_);
 }
 
-void Compiles::end(Job& job, bool kill) {
-  if (kill) ::kill(-job.pid, SIGKILL);
-  ::close(job.fd);
-  while (::waitpid(job.pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  removeFolder(job.folder);
+Compile::~Compile() {
+  stop();
+  finish();
 }
 
-void Compiles::cancel(const std::string& uri) {
-  for (auto job = jobs_.begin(); job != jobs_.end();) {
-    if (job->uri != uri) {
-      ++job;
-      continue;
-    }
-    end(*job, true);
-    job = jobs_.erase(job);
-  }
+void Compile::addPollFds(std::vector<pollfd>& fds) const {
+  if (out_ >= 0) fds.push_back({out_, POLLIN, 0});
+  if (pidfd_ >= 0) fds.push_back({pidfd_, POLLIN, 0});
 }
 
-void Compiles::cancelAll() {
-  for (Job& job : jobs_) end(job, true);
-  jobs_.clear();
+bool Compile::ended() {
+  if (pid_ < 0) return true;
+  readOutput();
+  if (!hasEnded(pid_)) return false;
+  // What the compiler left running goes with it; what it wrote is read
+  // while its children are dying, and whatever they hold is not waited for.
+  stop();
+  readOutput();
+  finish();
+  return true;
 }
 
-void Compiles::addPollFds(std::vector<pollfd>& fds) const {
-  for (const Job& job : jobs_) fds.push_back({job.fd, POLLIN, 0});
+void Compile::stop() {
+  if (pid_ >= 0) ::kill(-pid_, SIGKILL);
 }
 
-bool Compiles::drain(Job& job) {
+void Compile::readOutput() {
   char buffer[16384];
-  for (;;) {
-    ssize_t got = ::read(job.fd, buffer, sizeof buffer);
+  // A compiler that writes without end is read a part at a time, so that
+  // the server's loop comes round to its input in between.
+  for (int reads = 0; out_ >= 0 && reads < 64; ++reads) {
+    ssize_t got = ::read(out_, buffer, sizeof buffer);
     if (got > 0) {
-      // A compiler gone wild is cut short rather than held in memory.
-      if (job.output.size() < (std::size_t{16} << 20)) job.output.append(buffer, static_cast<std::size_t>(got));
+      if (output_.size() < kMostOutput) output_.append(buffer, static_cast<std::size_t>(got));
       continue;
     }
     if (got < 0 && errno == EINTR) continue;
-    return got == 0 || errno != EAGAIN;
+    if (got < 0 && errno == EAGAIN) return;
+    ::close(out_);
+    out_ = -1;
   }
 }
 
-void Compiles::service(std::vector<CompileResult>& done) {
-  for (auto job = jobs_.begin(); job != jobs_.end();) {
-    if (!drain(*job)) {
-      ++job;
-      continue;
+// Reaps the process, closes the descriptors and removes the folder.
+void Compile::finish() {
+  if (pid_ >= 0) {
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
-    end(*job, false);
-    done.push_back({job->uri, job->version, std::move(job->output)});
-    job = jobs_.erase(job);
+    pid_ = -1;
   }
+  for (int* fd : {&out_, &pidfd_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+  if (!folder_.empty()) removeFolder(folder_);
+  folder_.clear();
 }
 
 }  // namespace trundlet_lsp

@@ -1,12 +1,14 @@
-// Compile on save: the C++ of a document, with line directives, goes to a
-// private temporary folder and through the compiler with -fsyntax-only,
-// one child process per document. A newer compile of a document cancels
-// the older one. The server's loop polls the children's output together
-// with its own input, so nothing here blocks and no thread is needed.
+// One compile of a document's C++: the C++, with line directives, goes to a
+// private temporary folder and through the compiler with -fsyntax-only, in
+// a process group of its own, its output on a pipe. The compile is over
+// when the compiler's process ends, however long a child of it holds the
+// pipe: the process is watched through a descriptor of its own (a pidfd),
+// which the server's loop polls beside its input, so nothing here blocks.
 #pragma once
 
 #include <cerrno>
-#include <cstdint>
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,15 @@
 
 namespace trundlet_lsp {
 
+// The number of processors this process may run on, at least 1.
+std::size_t processors();
+
 struct CompileSettings {
-  std::string compiler;              // empty: $CXX, or else c++
-  std::vector<std::string> flags;    // added after the flags of generated C++
+  std::string compiler;                        // empty: $CXX, or else c++
+  std::vector<std::string> flags;              // added after the flags of generated C++
   bool onSave = true;
+  std::size_t most = processors();             // compiles at once, at least 1
+  std::chrono::milliseconds timeLimit{10000};  // past it a compile is stopped
 };
 
 // The compiler that `settings` name, as a program to look up on PATH.
@@ -36,51 +43,45 @@ struct CompileStart {
   bool noCompiler() const { return spawning && (error == ENOENT || error == EACCES); }
 };
 
-struct CompileResult {
-  std::string uri;
-  std::int64_t version = 0;
-  std::string output;  // the compiler's standard output and error together
-};
-
-class Compiles {
+class Compile {
  public:
-  Compiles() = default;
-  Compiles(const Compiles&) = delete;
-  Compiles& operator=(const Compiles&) = delete;
-  ~Compiles() { cancelAll(); }
+  // Starts compiling `cpp` with `settings`; `started()` tells how it went.
+  Compile(const CompileSettings& settings, const std::string& cpp);
+  // A compile still running is stopped and waited for; its folder goes.
+  ~Compile();
+  Compile(const Compile&) = delete;
+  Compile& operator=(const Compile&) = delete;
 
-  // Starts compiling `cpp` for version `version` of `uri`, cancelling any
-  // compile of it still running.
-  CompileStart start(const std::string& uri, std::int64_t version, const std::string& cpp,
-            const CompileSettings& settings);
+  const CompileStart& started() const { return start_; }
+  // False where the system gives no descriptor of a process: whoever waits
+  // on the descriptors must then call `ended` now and then.
+  bool watched() const { return pidfd_ >= 0; }
 
-  // Cancels the compile of `uri`, if one runs.
-  void cancel(const std::string& uri);
-  void cancelAll();
-
-  // The descriptors to wait on for the children's output.
+  // The descriptors to wait on: the output until it ends, and the process.
   void addPollFds(std::vector<pollfd>& fds) const;
 
-  // Reads what the children wrote; the compiles that ended go to `done`.
-  void service(std::vector<CompileResult>& done);
+  // Reads what the compiler wrote, without waiting; true once its process
+  // has ended. Then the rest of its group is killed, what it wrote before
+  // is all in `output()`, and the compile holds nothing any more.
+  bool ended();
 
-  std::size_t running() const { return jobs_.size(); }
+  // Kills the compiler's whole process group; the process still ends
+  // through `ended`, a moment later.
+  void stop();
+
+  // The compiler's standard output and error together, so far.
+  std::string& output() { return output_; }
 
  private:
-  struct Job {
-    std::string uri;
-    std::int64_t version;
-    int pid;
-    int fd;
-    std::string folder;
-    std::string output;
-  };
+  void readOutput();
+  void finish();
 
-  // Reads what `job` wrote; true when its output has ended.
-  static bool drain(Job& job);
-  static void end(Job& job, bool kill);
-
-  std::vector<Job> jobs_;
+  CompileStart start_;
+  int pid_ = -1;
+  int pidfd_ = -1;  // the process's own descriptor, -1 where the system has none
+  int out_ = -1;    // -1 once the output has ended
+  std::string folder_;
+  std::string output_;
 };
 
 // The name the line directives give the script: the compiler's messages

@@ -2,9 +2,10 @@
 // script's own functions, each with its parameters.
 #pragma once
 
+#include <trundlet/trundlet.h>
+
 #include "documents.h"
 #include "rpc.h"
-#include "trundlet.h"
 
 namespace trundlet_lsp {
 

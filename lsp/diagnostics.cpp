@@ -4,48 +4,26 @@
 #include <array>
 #include <utility>
 
+#include <trundlet/trundlet.h>
+
 #include "protocol.h"
-#include "trundlet.h"
 
 namespace trundlet_lsp {
 namespace {
 
-// The C++ is not wanted here: its bytes go round one small window.
-class DiscardSink : public trundlet::Sink {
- public:
-  DiscardSink() { setWindow(window_.data(), 0, window_.size()); }
-
- private:
-  void drain() override { setWindow(window_.data(), 0, window_.size()); }
-  std::array<char, 65536> window_{};
-};
-
-// Turns each report into a diagnostic as it comes.
-class DiagnosticDisplay : public trundlet::Display {
- public:
-  DiagnosticDisplay(const Document& document, Encoding encoding, Json& out)
-      : document_(document), encoding_(encoding), out_(out) {}
-
-  void report(const trundlet::Report& report) override {
-    if (report.kind == trundlet::ReportKind::invalidLine) {
-      out_.push_back(diagnostic(wholeLine(document_, report.line, encoding_), 2, "trundlet",
-                                "invalid line: " + whyInvalid(report.text)));
-      return;
-    }
-    std::size_t start = document_.lines().scriptLineStart(report.line);
-    std::size_t at = start + offsetWithTabs(document_.scriptLine(report.line), report.position);
-    std::size_t letter = start + offsetWithTabs(document_.scriptLine(report.line), report.position + 1);
-    std::size_t end = std::min(letter + 1, document_.lines().scriptLineEnd(document_.text(), report.line));
-    out_.push_back(diagnostic(document_.rangeOf(at, std::max(end, at), encoding_), 2, "trundlet",
-                              "unknown escape character: @" + std::string(report.text) +
-                                  " gives nothing; @A is an @ and @_ a space"));
-  }
-
- private:
-  const Document& document_;
-  Encoding encoding_;
-  Json& out_;
-};
+// The diagnostic of an unknown escape of `line`: its "@" and its letter,
+// over any tab between them, short of the line's end. A line's escapes come
+// in order along it, so that `positions` walks a long line full of them once.
+Json escapeDiagnostic(const Document& document, const trundlet::LineFacts& line,
+                      const trundlet::Escape& escape, PositionCursor& positions) {
+  std::size_t at = line.start + escape.at;
+  std::size_t end = std::min(line.start + escape.letterAt + 1,
+                             document.lines().scriptLineEnd(document.text(), line.number));
+  Range range{positions.positionOf(at), positions.positionOf(std::max(end, at))};
+  return diagnostic(range, 2, "trundlet",
+                    "unknown escape character: @" + std::string(1, escape.letter) +
+                        " gives nothing; @A is an @ and @_ a space");
+}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -101,9 +79,23 @@ std::string whyInvalid(std::string_view line) {
 
 Json translatorDiagnostics(const Document& document, Encoding encoding) {
   Json out = Json::array();
-  DiscardSink sink;
-  DiagnosticDisplay display(document, encoding, out);
-  trundlet::translateBytes(document.text(), sink, display);
+  // The facts of each line, as the translation reports them: no C++ is kept.
+  trundlet::FactsOptions options;
+  options.cpp = false;
+  PositionCursor positions(document.lines(), document.text(), encoding);
+  trundlet::eachLineFacts(
+      document.text(),
+      [&](const trundlet::LineFacts& line) {
+        if (line.kind == trundlet::LineKind::invalid) {
+          out.push_back(diagnostic(
+              wholeLine(document, line.number, encoding), 2, "trundlet",
+              "invalid line: " + whyInvalid(document.scriptLineWithoutTabs(line.number))));
+        }
+        for (const trundlet::Escape& escape : line.escapes) {
+          if (!escape.known) out.push_back(escapeDiagnostic(document, line, escape, positions));
+        }
+      },
+      options);
   return out;
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "indent.h"
+#include <trundlet/trundlet.h>
+
 #include "protocol.h"
 
 namespace trundlet_lsp {
@@ -25,9 +26,12 @@ Json edit(const Range& range, std::string_view text) {
 
 // An edit for each line where `formatted` differs from the document: the
 // bytes between what the two lines share at their start and at their end.
-Json editsTo(const Document& document, std::string_view formatted, Encoding encoding) {
+// A text that could not be re-indented is left as it is.
+Json editsTo(const Document& document, const trundlet::Reindented& reindented, Encoding encoding) {
   std::string_view text = document.text();
+  std::string_view formatted = reindented.text;
   Json edits = Json::array();
+  if (reindented.status != trundlet::Status::ok) return edits;
   std::size_t old = 0, now = 0;
   while (old <= text.size() && now <= formatted.size()) {
     std::size_t start = old;
@@ -49,15 +53,27 @@ Json editsTo(const Document& document, std::string_view formatted, Encoding enco
 }  // namespace
 
 Json formatDocument(const Document& document, Encoding encoding) {
-  return editsTo(document, trundlet_format::reindent(document.text()), encoding);
+  return editsTo(document, trundlet::reindent(document.text()), encoding);
 }
 
 Json formatRange(const Document& document, const Range& range, Encoding encoding) {
   const LineIndex& lines = document.lines();
-  std::size_t first = lines.scriptLineOf(lines.offsetOf(document.text(), range.start, encoding));
-  std::size_t last = lines.scriptLineOf(lines.offsetOf(document.text(), range.end, encoding));
-  if (last > first && range.end.character == 0) --last;  // a range that ends at a line's start
-  return editsTo(document, trundlet_format::reindent(document.text(), first, last), encoding);
+  // The protocol's lines that the range touches; one that it ends at the
+  // start of is left out, and a range past the text's end ends at its last line.
+  std::size_t first = range.start.line;
+  std::size_t last = std::min(range.end.line, lines.protocolLines() - 1);
+  if (last == range.end.line && last > first && range.end.character == 0) --last;
+  if (first > last) return Json::array();
+  // The script lines that start on those lines, where their tabs are: a
+  // line after a lone carriage return, or the empty one after the last line
+  // feed, starts none.
+  std::size_t from = lines.protocolLineStart(first), to = lines.protocolLineStart(last);
+  std::size_t firstScript = lines.scriptLineOf(from);
+  if (lines.scriptLineStart(firstScript) < from) ++firstScript;
+  std::size_t lastScript = lines.scriptLineOf(to);
+  if (firstScript > lastScript) return Json::array();
+  return editsTo(document, trundlet::reindent(document.text(), firstScript, lastScript),
+                 encoding);
 }
 
 }  // namespace trundlet_lsp

@@ -1,5 +1,7 @@
 #include "navigation.h"
 
+#include <vector>
+
 #include "diagnostics.h"
 #include "protocol.h"
 
@@ -8,45 +10,31 @@ namespace {
 
 constexpr int kFunctionSymbol = 12;
 
-// The name after "F_" at `at`: up to the next space or the line's end.
-CallSite callAt(std::string_view line, std::size_t at) {
-  std::size_t end = line.find(' ', at + 2);
-  if (end == std::string_view::npos) end = line.size();
-  return {at, line.substr(at + 2, end - at - 2)};
+// A function's name in a line, as the facts tell it: a header's or a call's.
+struct NameAt {
+  std::size_t lineStart;
+  trundlet::FunctionName name;
+  bool defines;
+};
+
+// Every definition and call of `document`, in line order.
+std::vector<NameAt> namesOf(const Document& document) {
+  std::vector<NameAt> names;
+  trundlet::FactsOptions options;
+  options.cpp = false;
+  trundlet::eachLineFacts(
+      document.text(),
+      [&names](const trundlet::LineFacts& line) {
+        if (line.definition) names.push_back({line.start, *line.definition, true});
+        if (line.call) names.push_back({line.start, *line.call, false});
+      },
+      options);
+  return names;
 }
 
-// The call expression in an assignment's value: the first "F_" before the
-// arrow that is no escape's letter.
-std::optional<CallSite> callInValue(std::string_view line) {
-  std::size_t arrowEnd = static_cast<std::size_t>(trundlet::getIndex(std::string(line), trundlet::kArrow));
-  std::size_t arrow = arrowEnd >= 3 ? arrowEnd - 3 : 0;
-  std::size_t i = 0;
-  if (!line.empty() && line[0] == '[') {
-    std::size_t close = line.find(']');
-    i = close == std::string_view::npos ? line.size() : close + 1;
-  }
-  for (; i + 1 < arrow; ++i) {
-    if (line[i] == '@') ++i;
-    else if (line[i] == 'F' && line[i + 1] == '_') return callAt(line, i);
-  }
-  return std::nullopt;
-}
-
-// The bytes of script line `line` from its position `from` to `to` (both
-// counted without tabs), as a range.
-Range lineSpan(const Document& document, std::size_t line, std::size_t from, std::size_t to,
-               Encoding encoding) {
-  std::string_view text = document.scriptLine(line);
-  std::size_t start = document.lines().scriptLineStart(line);
-  std::size_t end = to > from ? offsetWithTabs(text, to - 1) + 1 : offsetWithTabs(text, from);
-  return document.rangeOf(start + offsetWithTabs(text, from), start + std::min(end, text.size()),
-                          encoding);
-}
-
-// The range of NAME in the header line of `block`.
-Range nameRange(const Document& document, const trundlet::Block& block, Encoding encoding) {
-  return lineSpan(document, block.header, block.namePosition, block.namePosition + block.name.size(),
-                  encoding);
+Range rangeOf(const Document& document, std::size_t lineStart, const trundlet::Span& span,
+              Encoding encoding) {
+  return document.rangeOf(lineStart + span.begin, lineStart + span.end, encoding);
 }
 
 Json symbol(std::string name, std::string detail, const Range& range, const Range& selection) {
@@ -58,81 +46,98 @@ Json symbol(std::string name, std::string detail, const Range& range, const Rang
 }
 
 // The name of the function called or defined at `position`; none when the
-// position is on no call or header.
-std::optional<std::string> functionAt(const Document& document, const trundlet::Outline& outline,
-                                      Position position, Encoding encoding) {
-  std::optional<LineAt> spot = lineAt(document, outline, position, encoding);
+// position is on no call or header's name.
+std::optional<std::string> functionAt(const Document& document, Position position,
+                                      Encoding encoding) {
+  std::optional<LineAt> spot = lineAt(document, position, encoding, false);
   if (!spot) return std::nullopt;
-  for (const trundlet::Block& block : outline.blocks) {
-    bool onName = spot->at >= block.namePosition && spot->at <= block.namePosition + block.name.size();
-    if (block.header == spot->line) return onName ? std::optional<std::string>(block.name) : std::nullopt;
-  }
-  std::optional<CallSite> call = callIn(spot->text, spot->kind);
-  if (!call || spot->at < call->position || spot->at > call->position + 2 + call->name.size()) return std::nullopt;
-  return std::string(call->name);
+  const trundlet::LineFacts& line = spot->facts;
+  const std::optional<trundlet::FunctionName>& name = line.definition ? line.definition : line.call;
+  // The position may stand just after the name, where a cursor ends a word.
+  if (!name || spot->at < name->span.begin || spot->at > name->span.end) return std::nullopt;
+  return name->name;
 }
 
 }  // namespace
 
-std::optional<CallSite> callIn(std::string_view line, trundlet::LineKind kind) {
-  if (kind == trundlet::LineKind::call) return callAt(line, 0);
-  if (kind == trundlet::LineKind::assignment) return callInValue(line);
-  return std::nullopt;
-}
-
-std::optional<LineAt> lineAt(const Document& document, const trundlet::Outline& outline, Position position,
-                             Encoding encoding) {
+std::optional<LineAt> lineAt(const Document& document, Position position, Encoding encoding,
+                             bool cpp) {
   if (position.line >= document.lines().protocolLines()) return std::nullopt;
   std::size_t offset = document.lines().offsetOf(document.text(), position, encoding);
-  std::size_t line = document.lines().scriptLineOf(offset);
-  if (line == 0 || line > outline.kinds.size()) return std::nullopt;
-  std::size_t at = positionWithoutTabs(document.scriptLine(line), offset - document.lines().scriptLineStart(line));
-  return LineAt{line, document.scriptLineWithoutTabs(line), at, outline.kinds[line - 1]};
+  std::size_t number = document.lines().scriptLineOf(offset);
+  trundlet::FactsOptions options;
+  options.first = options.last = number;
+  options.cpp = cpp;
+  std::optional<LineAt> found;
+  trundlet::eachLineFacts(
+      document.text(),
+      [&](const trundlet::LineFacts& line) {
+        if (line.number == number) found = LineAt{line, offset - line.start};
+      },
+      options);
+  return found;
 }
 
 Json definition(const std::string& uri, const Document& document, Position position, Encoding encoding) {
-  trundlet::Outline outline = trundlet::outline(document.text());
-  std::optional<std::string> name = functionAt(document, outline, position, encoding);
-  for (const trundlet::Block& block : outline.blocks) {
-    if (name && block.name == *name) return location(uri, nameRange(document, block, encoding));
+  std::optional<std::string> name = functionAt(document, position, encoding);
+  if (!name) return nullptr;
+  for (const NameAt& found : namesOf(document)) {
+    if (found.defines && found.name.name == *name) {
+      return location(uri, rangeOf(document, found.lineStart, found.name.span, encoding));
+    }
   }
   return nullptr;
 }
 
 Json references(const std::string& uri, const Document& document, Position position, bool withDeclaration,
                 Encoding encoding) {
-  trundlet::Outline outline = trundlet::outline(document.text());
-  std::optional<std::string> name = functionAt(document, outline, position, encoding);
+  std::optional<std::string> name = functionAt(document, position, encoding);
   Json found = Json::array();
   if (!name) return found;
-  for (const trundlet::Block& block : outline.blocks) {
-    if (withDeclaration && block.name == *name) found.push_back(location(uri, nameRange(document, block, encoding)));
-  }
-  for (std::size_t line = 1; line <= outline.kinds.size(); ++line) {
-    trundlet::LineKind kind = outline.kinds[line - 1];
-    if (kind != trundlet::LineKind::call && kind != trundlet::LineKind::assignment) continue;
-    std::string text = document.scriptLineWithoutTabs(line);  // the call's name is a view into it
-    std::optional<CallSite> call = callIn(text, kind);
-    if (!call || call->name != *name) continue;
-    Range span = lineSpan(document, line, call->position, call->position + 2 + name->size(), encoding);
-    found.push_back(location(uri, span));
+  std::vector<NameAt> names = namesOf(document);
+  // The declarations first, then the calls, each in line order.
+  for (bool declarations : {true, false}) {
+    for (const NameAt& at : names) {
+      if (at.defines != declarations || at.name.name != *name) continue;
+      if (at.defines && !withDeclaration) continue;
+      found.push_back(location(uri, rangeOf(document, at.lineStart, at.name.span, encoding)));
+    }
   }
   return found;
 }
 
 Json documentSymbols(const Document& document, Encoding encoding) {
-  trundlet::Outline outline = trundlet::outline(document.text());
+  struct Function {
+    std::size_t header, end;
+    std::size_t lineStart;
+    trundlet::FunctionName name;
+  };
+  std::vector<Function> functions;
+  std::size_t entry = 0, last = 0;
+  trundlet::FactsOptions options;
+  options.cpp = false;
+  trundlet::eachLineFacts(
+      document.text(),
+      [&](const trundlet::LineFacts& line) {
+        if (line.definition) functions.push_back({line.number, 0, line.start, *line.definition});
+        if (line.kind == trundlet::LineKind::enddef) functions.back().end = line.number;
+        if (line.kind == trundlet::LineKind::entry) entry = line.number;
+        last = line.number;
+      },
+      options);
   Json symbols = Json::array();
-  std::size_t last = outline.kinds.size();
-  for (const trundlet::Block& block : outline.blocks) {
-    std::size_t end = block.enddef ? block.enddef : last;
-    Range range = {wholeLine(document, block.header, encoding).start, wholeLine(document, end, encoding).end};
-    symbols.push_back(symbol(block.name, document.scriptLineWithoutTabs(block.header), range,
-                             nameRange(document, block, encoding)));
+  for (const Function& function : functions) {
+    std::size_t end = function.end != 0 ? function.end : last;
+    Range range = {wholeLine(document, function.header, encoding).start,
+                   wholeLine(document, end, encoding).end};
+    symbols.push_back(symbol(function.name.name, document.scriptLineWithoutTabs(function.header),
+                             range,
+                             rangeOf(document, function.lineStart, function.name.span, encoding)));
   }
-  if (outline.entry != 0) {
-    Range entry = wholeLine(document, outline.entry, encoding);
-    symbols.push_back(symbol("main", "the main section", {entry.start, wholeLine(document, last, encoding).end}, entry));
+  if (entry != 0) {
+    Range start = wholeLine(document, entry, encoding);
+    symbols.push_back(symbol("main", "the main section",
+                             {start.start, wholeLine(document, last, encoding).end}, start));
   }
   return symbols;
 }

@@ -1,39 +1,29 @@
 // Where a script's functions are defined and called: go to definition,
-// find references, and the outline of the document as symbols.
+// find references, and the outline of the document as symbols. Every answer
+// comes from the facts of the lines (<trundlet/facts.h>): a call is where
+// the translation writes one.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include <trundlet/trundlet.h>
 
 #include "documents.h"
 #include "rpc.h"
-#include "trundlet.h"
 
 namespace trundlet_lsp {
 
-// The script line at a protocol position, as the translator reads it.
+// The script line at a protocol position: its facts, and where the
+// position falls in the file's line, tabs included.
 struct LineAt {
-  std::size_t line;         // counted from 1
-  std::string text;         // the line without its tabs
-  std::size_t at;           // where the position falls in `text`
-  trundlet::LineKind kind;
+  trundlet::LineFacts facts;
+  std::size_t at;
 };
 
-// The line at `position`; none past the end of the script.
-std::optional<LineAt> lineAt(const Document& document, const trundlet::Outline& outline, Position position,
-                             Encoding encoding);
-
-// A call in a line, counted in the line without its tabs: where its "F_"
-// starts and the function's name after it.
-struct CallSite {
-  std::size_t position = 0;
-  std::string_view name;
-};
-
-// The call of a call statement or the call expression of an assignment in
-// `line` (tabs removed) of kind `kind`; none for other kinds.
-std::optional<CallSite> callIn(std::string_view line, trundlet::LineKind kind);
+// The line at `position`, with its C++ when `cpp`; none past the end of the script.
+std::optional<LineAt> lineAt(const Document& document, Position position, Encoding encoding,
+                             bool cpp);
 
 // The location of the header line's name of the function called or
 // defined at `position`, or null.

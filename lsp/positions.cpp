@@ -2,6 +2,7 @@
 #include "positions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace trundlet_lsp {
@@ -67,11 +68,15 @@ std::size_t LineIndex::offsetOf(std::string_view text, Position position,
 Position LineIndex::positionOf(std::string_view text, std::size_t offset,
                                Encoding encoding) const {
   offset = std::min({offset, size_, text.size()});
-  auto after = std::upper_bound(protocolStarts_.begin(), protocolStarts_.end(), offset);
-  std::size_t line = static_cast<std::size_t>(after - protocolStarts_.begin()) - 1;
+  std::size_t line = protocolLineOf(offset);
   std::size_t start = protocolStarts_[line];
   std::size_t end = std::max(start, std::min(offset, protocolLineEnd(text, line)));
   return {line, unitsOf(text.substr(start, end - start), encoding)};
+}
+
+std::size_t LineIndex::protocolLineOf(std::size_t offset) const {
+  auto after = std::upper_bound(protocolStarts_.begin(), protocolStarts_.end(), offset);
+  return static_cast<std::size_t>(after - protocolStarts_.begin()) - 1;
 }
 
 std::size_t LineIndex::scriptLineStart(std::size_t line) const {
@@ -93,6 +98,29 @@ std::size_t LineIndex::scriptLineEnd(std::string_view text, std::size_t line) co
   return end;
 }
 
+Position PositionCursor::positionOf(std::size_t offset) {
+  offset = std::min(offset, text_.size());
+  if (offset < walked_ || offset >= next_) {
+    line_ = lines_.protocolLineOf(offset);
+    walked_ = lines_.protocolLineStart(line_);
+    end_ = lines_.protocolLineEnd(text_, line_);
+    next_ = line_ + 1 < lines_.protocolLines() ? lines_.protocolLineStart(line_ + 1) : SIZE_MAX;
+    units_ = 0;
+  }
+  // Whole characters as far as the offset goes; the one it cuts, as
+  // LineIndex::positionOf counts it, without moving past it.
+  std::size_t target = std::min(offset, end_);
+  while (walked_ < target) {
+    std::size_t length =
+        std::min(sequenceLength(static_cast<unsigned char>(text_[walked_])), end_ - walked_);
+    if (walked_ + length > target) break;
+    units_ += unitsOfSequence(length, encoding_);
+    walked_ += length;
+  }
+  std::size_t cut = walked_ < target ? unitsOfSequence(target - walked_, encoding_) : 0;
+  return {line_, units_ + cut};
+}
+
 std::size_t unitsOf(std::string_view text, Encoding encoding) {
   if (encoding == Encoding::utf8) return text.size();
   std::size_t units = 0;
@@ -103,21 +131,6 @@ std::size_t unitsOf(std::string_view text, Encoding encoding) {
     i += length;
   }
   return units;
-}
-
-std::size_t offsetWithTabs(std::string_view line, std::size_t position) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '\t') continue;
-    if (seen++ == position) return i;
-  }
-  return line.size();
-}
-
-std::size_t positionWithoutTabs(std::string_view line, std::size_t offset) {
-  offset = std::min(offset, line.size());
-  return offset - static_cast<std::size_t>(std::count(line.begin(), line.begin() +
-                                                      static_cast<std::ptrdiff_t>(offset), '\t'));
 }
 
 }  // namespace trundlet_lsp

@@ -44,25 +44,45 @@ class LineIndex {
   // The number of lines as the protocol counts them.
   std::size_t protocolLines() const { return protocolStarts_.size(); }
 
+  // The protocol's line (counted from 0) that holds the byte at `offset`;
+  // where line `line` (less than protocolLines()) starts, and where its
+  // content ends, before its line end.
+  std::size_t protocolLineOf(std::size_t offset) const;
+  std::size_t protocolLineStart(std::size_t line) const { return protocolStarts_[line]; }
+  std::size_t protocolLineEnd(std::string_view text, std::size_t line) const;
+
   // The number of script lines (a final line without "\n" counts).
   std::size_t scriptLines() const { return scriptStarts_.size(); }
 
  private:
-  std::size_t protocolLineEnd(std::string_view text, std::size_t line) const;
-
   std::vector<std::size_t> protocolStarts_;
   std::vector<std::size_t> scriptStarts_;
   std::size_t size_ = 0;
 };
 
+// LineIndex::positionOf for offsets that come in order along a line, as
+// the reports on one line do: each is counted on from the one before on the
+// same line, so that the reports of a long line cost one walk along it, not
+// one each. An offset before the last one counts its line again.
+class PositionCursor {
+ public:
+  PositionCursor(const LineIndex& lines, std::string_view text, Encoding encoding)
+      : lines_(lines), text_(text), encoding_(encoding) {}
+
+  Position positionOf(std::size_t offset);
+
+ private:
+  const LineIndex& lines_;
+  std::string_view text_;
+  Encoding encoding_;
+  std::size_t line_ = 0;
+  std::size_t end_ = 0;     // where the line's content ends
+  std::size_t next_ = 0;    // where the next line starts; 0 before the first call
+  std::size_t walked_ = 0;  // how far whole characters were counted
+  std::size_t units_ = 0;   // and their code units
+};
+
 // How many code units of `encoding` the bytes `text` are.
 std::size_t unitsOf(std::string_view text, Encoding encoding);
-
-// The byte offset within `line` of the byte at `position` of the line with
-// its tabs removed (the translator's counting); the line's size when past it.
-std::size_t offsetWithTabs(std::string_view line, std::size_t position);
-
-// The reverse: the position in the line without tabs of the byte at `offset`.
-std::size_t positionWithoutTabs(std::string_view line, std::size_t offset);
 
 }  // namespace trundlet_lsp

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 #include <poll.h>
@@ -15,7 +16,7 @@
 #include "navigation.h"
 #include "protocol.h"
 #include "settings.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_lsp {
 namespace {
@@ -77,8 +78,12 @@ Json Server::initialize(const Json& params) {
 }
 
 void Server::readSettings(const Json& given) {
-  // Another compiler may be there: a missing one is told again.
-  if (trundlet_lsp::readSettings(given, settings_)) toldNoCompiler_ = false;
+  // Another compiler may be there, or be quicker: a missing one is told
+  // again, and so is one that a new limit stops again.
+  auto limit = settings_.timeLimit;
+  bool compiler = trundlet_lsp::readSettings(given, settings_);
+  if (compiler) toldNoCompiler_ = false;
+  if (compiler || settings_.timeLimit != limit) toldTimeLimit_ = false;
 }
 
 Document& Server::documentOf(const Json& params) {
@@ -150,13 +155,32 @@ void Server::compile(const std::string& uri) {
   trundlet::Options options;
   options.lineDirectives = true;
   trundlet::Translation translation = trundlet::translateBytes(document->text(), options, kScriptName);
-  CompileStart started = compiles_.start(uri, document->version(), translation.cpp, settings_);
-  if (started.noCompiler()) {
-    tellNoCompiler();
-  } else if (started.error != 0) {
-    const char* step = started.spawning ? "cannot start the compiler" : "cannot write the C++ to a private folder";
-    log_ << "trundlet-lsp: " << uri << ": " << step << ": " << std::strerror(started.error) << '\n';
+  compiles_.request(uri, document->version(), std::move(translation.cpp));
+  // A compile that cannot start says so before the next message is answered.
+  serviceCompiles();
+}
+
+void Server::serviceCompiles() {
+  compiled_.clear();
+  compiles_.service(compiled_);
+  for (CompileResult& result : compiled_) compiled(result);
+}
+
+void Server::compiled(CompileResult& result) {
+  if (result.end == CompileResult::End::timedOut) return tellTimeLimit(result.uri);
+  if (result.end == CompileResult::End::notStarted) {
+    if (result.start.noCompiler()) return tellNoCompiler();
+    const char* step = result.start.spawning ? "cannot start the compiler"
+                                             : "cannot write the C++ to a private folder";
+    log_ << "trundlet-lsp: " << result.uri << ": " << step << ": "
+         << std::strerror(result.start.error) << '\n';
+    return;
   }
+  Document* document = documents_.find(result.uri);
+  if (!document || document->version() != result.version) return;
+  compilerFound_[result.uri] =
+      compilerDiagnostics(result.output, kScriptName, *document, encoding_);
+  publish(result.uri);
 }
 
 // Says once, until the compiler setting changes, that there is no compiler.
@@ -168,11 +192,21 @@ void Server::tellNoCompiler() {
   send(notificationMessage("window/showMessage", {{"type", kWarningMessage}, {"message", message}}));
 }
 
-void Server::compiled(CompileResult& result) {
-  Document* document = documents_.find(result.uri);
-  if (!document || document->version() != result.version) return;
-  compilerFound_[result.uri] = compilerDiagnostics(result.output, kScriptName, *document, encoding_);
-  publish(result.uri);
+// Says once, until the compiler or the time limit changes, that a compile
+// ran past the limit and was stopped with all it started.
+void Server::tellTimeLimit(const std::string& uri) {
+  if (toldTimeLimit_) return;
+  toldTimeLimit_ = true;
+  std::ostringstream seconds;
+  seconds << std::chrono::duration<double>(settings_.timeLimit).count();
+  const std::string limit = seconds.str();
+  log_ << "trundlet-lsp: " << uri << ": the compiler ran past the time limit of " << limit
+       << " s and was stopped\n";
+  std::string message = "trundlet-lsp: the compiler \"" + compilerOf(settings_) +
+                        "\" ran past the time limit of " + limit +
+                        " s and was stopped: its errors are not shown (setting compileTimeLimit)";
+  send(
+      notificationMessage("window/showMessage", {{"type", kWarningMessage}, {"message", message}}));
 }
 
 void Server::send(const Json& message) {
@@ -210,15 +244,12 @@ bool Server::readInput() {
 
 int Server::run() {
   std::vector<pollfd> fds;
-  std::vector<CompileResult> done;
   while (!dispatcher_.exited() && !outputBroken_) {
     fds.assign(1, pollfd{in_, POLLIN, 0});
     compiles_.addPollFds(fds);
-    if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+    if (::poll(fds.data(), fds.size(), compiles_.pollTimeout()) < 0 && errno != EINTR) break;
     if (fds[0].revents != 0 && !readInput()) break;
-    done.clear();
-    compiles_.service(done);
-    for (CompileResult& result : done) compiled(result);
+    serviceCompiles();
   }
   compiles_.cancelAll();
   return dispatcher_.exited() ? dispatcher_.exitStatus() : 1;

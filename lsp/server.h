@@ -1,13 +1,14 @@
 // The language server: reads framed messages from one descriptor, answers
 // on another, and compiles saved documents in the background, all from one
-// loop that waits on its input and the compilers' output together.
+// loop that waits on its input and the compilers together, never on one
+// compiler alone.
 #pragma once
 
 #include <map>
 #include <ostream>
 #include <string>
 
-#include "compile.h"
+#include "compiles.h"
 #include "documents.h"
 #include "framing.h"
 #include "rpc.h"
@@ -38,8 +39,10 @@ class Server {
   Document& documentOf(const Json& params);
   void publish(const std::string& uri);
   void compile(const std::string& uri);
-  void tellNoCompiler();
+  void serviceCompiles();
   void compiled(CompileResult& result);
+  void tellNoCompiler();
+  void tellTimeLimit(const std::string& uri);
 
   bool readInput();
   void send(const Json& message);
@@ -49,12 +52,14 @@ class Server {
   Dispatcher dispatcher_;
   MessageReader reader_;
   Documents documents_;
-  Compiles compiles_;
   CompileSettings settings_;
+  Compiles compiles_{settings_};
+  std::vector<CompileResult> compiled_;  // those that ended since the loop last looked
   Encoding encoding_ = Encoding::utf16;
   std::map<std::string, Json> translatorFound_;  // per uri, of its current text
   std::map<std::string, Json> compilerFound_;    // per uri, of its current text
   bool toldNoCompiler_ = false;
+  bool toldTimeLimit_ = false;
   bool outputBroken_ = false;
 };
 

@@ -1,5 +1,9 @@
 #include "settings.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
 namespace trundlet_lsp {
 namespace {
 
@@ -48,6 +52,20 @@ bool readSettings(const Json& given, CompileSettings& settings) {
     }
   }
   if (const Json* onSave = member(read, "compileOnSave", &Json::is_boolean)) settings.onSave = *onSave;
+  if (const Json* most = member(read, "maxCompiles", &Json::is_number_integer)) {
+    settings.most =
+        most->is_number_unsigned()
+            ? std::max(most->get<std::size_t>(), std::size_t{1})
+            : static_cast<std::size_t>(std::max(most->get<std::int64_t>(), std::int64_t{1}));
+  }
+  if (const Json* limit = member(read, "compileTimeLimit", &Json::is_number)) {
+    double seconds = *limit;
+    // Past a day is as good as a day; no limit at all is not had.
+    if (seconds > 0) {
+      settings.timeLimit = std::chrono::ceil<std::chrono::milliseconds>(
+          std::chrono::duration<double>(std::min(seconds, 86400.0)));
+    }
+  }
   const Json* compiler = member(read, "compiler", &Json::is_string);
   if (compiler) settings.compiler = *compiler;
   return compiler != nullptr;

@@ -13,7 +13,7 @@
 #include "launch.h"
 #include "messages.h"
 #include "prelude_header.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_run {
 namespace {
@@ -54,6 +54,26 @@ std::string fileIdentity(const std::string& path, const struct stat& info) {
       .add(static_cast<std::uint64_t>(info.st_mtim.tv_sec))
       .add(static_cast<std::uint64_t>(info.st_mtim.tv_nsec))
       .hex();
+}
+
+// True when `build` compiles and links apart, in its work folder: a compile
+// through a launcher that a cache can store and share.
+bool sharedCompile(const Build& build) {
+  return !build.compiler.launcher.empty() && build.extra.empty() && !build.debug;
+}
+
+// Makes `work`/program from `name`, the source in `work`.
+ChildEnd compile(const Build& build, const Parts& parts, const std::string& work,
+                 const std::string& name) {
+  if (!sharedCompile(build)) {
+    return runChild(compileCommand(build.compiler, build.flags, build.extra, parts,
+                                   work + "/" + name, work + "/program"));
+  }
+  ChildEnd end = runChild(objectCommand(build.compiler, build.flags, name, "program.o"), nullptr,
+                          Output::toErrors, work);
+  if (!end.started || end.status != 0) return end;
+  return runChild(linkCommand(build.compiler, "program.o", "program"), nullptr, Output::toErrors,
+                  work);
 }
 
 }  // namespace
@@ -119,16 +139,15 @@ bool makeProgram(const Cache& cache, const Build& build, const std::string& scri
   ChildTemporaryFolder compilersTemporaries(work);
   // Precompiling the prelude pays from the second script on, never in a
   // temporary folder that goes after this run.
-  Parts parts = cache.temporary() ? Parts{} : preludeParts(cache, build, work);
+  bool whole = cache.temporary() || sharedCompile(build);
+  Parts parts = whole ? Parts{} : preludeParts(cache, build, work);
   std::string_view code = build.cpp;
   if (!parts.header.empty()) code.remove_prefix(trundlet::prelude().size());
-  std::string source = work + "/" + sourceName(script);
+  std::string name = sourceName(script), source = work + "/" + name;
   std::string made = work + "/program";
   bool ok = writeFileAtomically(source, code);
   if (!ok) writeError("cannot write " + inQuotes(source), errno);
-  ok = ok && compiled(runChild(compileCommand(build.compiler, build.flags, build.extra, parts,
-                                              source, made)),
-                      build, script);
+  ok = ok && compiled(compile(build, parts, work, name), build, script);
   if (ok && !cache.publish(made, "programs", key)) {
     writeError("cannot put the program in " + inQuotes(cache.root()), errno);
     ok = false;

@@ -17,6 +17,7 @@ struct Build {
   std::string identity;            // the compiler's: its path, its file, its --version
   std::vector<std::string> flags;  // the generated C++'s flags and the optimisation
   std::vector<std::string> extra;  // the user's --cxx-flag flags
+  bool debug = false;              // built for the debugger (--debug)
   std::string cpp;                 // the translation, prelude first
 };
 
@@ -39,6 +40,13 @@ std::string programKey(const Build& build);
 // Compiles the program into the cache as programs/KEY and evicts what the
 // cap leaves no room for. The compiler's messages go to standard error;
 // false, after an error line, when it fails: nothing is cached then.
+//
+// Through a launcher, the program compiles as another machine or user
+// would compile it, so that a compile cache they share hits: the whole
+// translation (no precompiled prelude, a file of this cache alone) compiled
+// in the work folder under names that do not depend on it, and linked in a
+// second step. A compile with the user's flags or for the debugger stays
+// one step, as without a launcher.
 bool makeProgram(const Cache& cache, const Build& build, const std::string& script,
                  const std::string& key, std::uint64_t cap);
 

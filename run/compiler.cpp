@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sstream>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -45,27 +46,78 @@ std::string onPath(const std::string& name) {
   return "";
 }
 
-// The start of every command line: the compiler and `flags`.
+// The start of every compile: the launcher, the compiler and `flags`.
 std::vector<std::string> withFlags(const Compiler& compiler, const std::vector<std::string>& flags) {
-  std::vector<std::string> command = {compiler.path};
+  std::vector<std::string> command = compiler.launcher;
+  command.push_back(compiler.path);
   command.insert(command.end(), flags.begin(), flags.end());
   return command;
+}
+
+// The program that `name` names, a path or a name looked up on PATH; empty
+// when it is none.
+std::string programFor(const std::string& name) {
+  std::string path = name.find('/') == std::string::npos ? onPath(name) : name;
+  return isProgram(path) ? path : "";
+}
+
+// The value of the environment variable `name` as one program, or else its
+// words split at blanks; none when it is unset or blank.
+std::vector<std::string> commandIn(const char* name) {
+  const char* value = std::getenv(name);
+  std::string whole = value ? value : "";
+  if (!whole.empty() && !programFor(whole).empty()) return {whole};
+  std::vector<std::string> words;
+  std::istringstream in(whole);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// That `what`, which `variable` names as `word`, is not a program.
+CompilerProblem notAProgram(const std::string& what, const char* variable,
+                            const std::string& word) {
+  std::string path = word.find('/') == std::string::npos ? onPath(word) : word;
+  return {"no " + what + " at " + variable + "=" + inQuotes(std::getenv(variable)),
+          whyNotAProgram(path)};
+}
+
+// Sets the launcher: the words of TRUNDLET_CXX_LAUNCHER, then `fromCxx`.
+bool findLauncher(Compiler& compiler, const std::vector<std::string>& fromCxx,
+                  CompilerProblem& problem) {
+  std::vector<std::string> launcher = commandIn("TRUNDLET_CXX_LAUNCHER");
+  const char* naming = launcher.empty() ? "CXX" : "TRUNDLET_CXX_LAUNCHER";
+  launcher.insert(launcher.end(), fromCxx.begin(), fromCxx.end());
+  if (!launcher.empty()) {
+    std::string found = programFor(launcher.front());
+    if (found.empty()) {
+      problem = notAProgram("compiler launcher", naming, launcher[0]);
+      return false;
+    }
+    launcher.front() = found;
+  }
+  compiler.launcher = launcher;
+  return true;
 }
 
 }  // namespace
 
 bool findCompiler(Compiler& compiler, CompilerProblem& problem) {
-  const char* cxx = std::getenv("CXX");
-  if (cxx == nullptr || *cxx == '\0') {
+  std::vector<std::string> cxx = commandIn("CXX");
+  if (cxx.empty()) {
     compiler.path = onPath("c++");
-    if (compiler.path.empty()) problem = {"no C++ compiler: set CXX or install c++", 0};
-    return !compiler.path.empty();
+    if (compiler.path.empty()) {
+      problem = {"no C++ compiler: set CXX or install c++", 0};
+      return false;
+    }
+  } else {
+    compiler.path = programFor(cxx.back());
+    if (compiler.path.empty()) {
+      problem = notAProgram("C++ compiler", "CXX", cxx.back());
+      return false;
+    }
+    cxx.pop_back();
   }
-  std::string name = cxx;
-  compiler.path = name.find('/') == std::string::npos ? onPath(name) : name;
-  if (!compiler.path.empty() && isProgram(compiler.path)) return true;
-  problem = {"no C++ compiler at CXX=" + inQuotes(name), whyNotAProgram(compiler.path)};
-  return false;
+  return findLauncher(compiler, cxx, problem);
 }
 
 bool askVersion(Compiler& compiler, std::string& version, CompilerProblem& problem) {
@@ -118,6 +170,14 @@ std::vector<std::string> objectCommand(const Compiler& compiler,
                                        const std::string& source, const std::string& output) {
   std::vector<std::string> command = withFlags(compiler, flags);
   command.insert(command.end(), {"-c", "-x", "c++", source, "-o", output});
+  return command;
+}
+
+std::vector<std::string> linkCommand(const Compiler& compiler, const std::string& object,
+                                     const std::string& output) {
+  std::vector<std::string> command = {compiler.path, object};
+  if (!compiler.linker.empty()) command.push_back(compiler.linker);
+  command.insert(command.end(), {"-o", output});
   return command;
 }
 

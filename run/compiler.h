@@ -8,7 +8,11 @@
 namespace trundlet_run {
 
 struct Compiler {
-  std::string path;    // as named by CXX, or c++ as found on PATH
+  // The command that compiles go through, such as ccache or distcc: the
+  // words of TRUNDLET_CXX_LAUNCHER, then those of CXX before its last; none
+  // for the compiler alone. Its first word is a path.
+  std::vector<std::string> launcher;
+  std::string path;    // as named by CXX (its last word), or c++ as found on PATH
   bool clang = false;  // clang names its precompiled headers .pch, GCC .gch
   std::string linker;  // "-fuse-ld=NAME" for a linker faster than the default, or empty
 };
@@ -21,8 +25,10 @@ struct CompilerProblem {
 };
 
 // Finds the compiler: $CXX when it is set and not empty (a path, or a name
-// looked up on PATH), else c++ on PATH. False, with `problem` set, when there
-// is none.
+// looked up on PATH), else c++ on PATH; and its launcher. A CXX or a
+// TRUNDLET_CXX_LAUNCHER that is not a program as a whole is taken as words:
+// CXX="ccache g++" is g++ through ccache. False, with `problem` set, when
+// the compiler or the launcher's command is not there.
 bool findCompiler(Compiler& compiler, CompilerProblem& problem);
 
 // Runs "COMPILER --version" and sets `version` to what it writes; also tells
@@ -44,7 +50,8 @@ std::vector<std::string> precompileCommand(const Compiler& compiler,
                                            const std::vector<std::string>& flags,
                                            const std::string& header, const std::string& output);
 
-// Compiles `source` into the object file `output` with `flags`.
+// Compiles `source` into the object file `output` with `flags`. This and
+// the other compiles go through the launcher; links do not.
 std::vector<std::string> objectCommand(const Compiler& compiler,
                                        const std::vector<std::string>& flags,
                                        const std::string& source, const std::string& output);
@@ -55,6 +62,11 @@ struct Parts {
   std::string header;
   std::string object;
 };
+
+// Links the object file `object` into the program `output`, with the
+// compiler's linker.
+std::vector<std::string> linkCommand(const Compiler& compiler, const std::string& object,
+                                     const std::string& output);
 
 // Compiles and links `source` into the program `output` with `flags` and
 // `parts`, with the compiler's linker. `extra` (the user's own flags) come

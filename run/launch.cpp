@@ -53,7 +53,8 @@ int waitFor(pid_t pid) {
 
 }  // namespace
 
-ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured, Output output) {
+ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured, Output output,
+                  const std::string& directory) {
   ChildEnd end;
   if (caughtSignal() != 0) return end.error = EINTR, end;  // the run is ending: nothing more starts
   int out[2] = {-1, -1};
@@ -69,6 +70,7 @@ ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured, O
   if (!captured && output == Output::toErrors) {
     posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
   }
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   pid_t pid = 0;
   std::vector<char*> args = pointers(argv);
   int error = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);

@@ -22,8 +22,9 @@ enum class Output {
 
 // Runs `argv` (argv[0] is a path) and waits for it, its standard input
 // /dev/null. Its standard output goes into `*captured` when that is given.
+// It works in `directory` when that is not empty.
 ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured = nullptr,
-                  Output output = Output::toErrors);
+                  Output output = Output::toErrors, const std::string& directory = "");
 
 // For as long as it lives, the children that start have TMPDIR set to
 // `folder`: a compiler's own temporary files then go with the run's folder,

@@ -46,8 +46,7 @@ std::string inQuotes(std::string_view path) { return trundlet::quoted(path); }
 void writeReports(const std::vector<trundlet::KeptReport>& reports, std::string_view script,
                   std::string_view severity) {
   std::string lines;
-  for (const trundlet::KeptReport& kept : reports) {
-    trundlet::Report report{kept.kind, kept.line, kept.column, kept.text, kept.position};
+  for (const trundlet::KeptReport& report : reports) {
     lines += trundlet::compilerText(report, script, severity);
     lines += '\n';
   }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_run {
 

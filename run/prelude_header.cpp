@@ -8,7 +8,7 @@
 #include "files.h"
 #include "launch.h"
 #include "prelude_split.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_run {
 namespace {

@@ -13,7 +13,7 @@
 #include "launch.h"
 #include "messages.h"
 #include "script_file.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace trundlet_run {
 namespace {
@@ -26,7 +26,6 @@ bool translate(const RunCommand& command, std::string& cpp) {
     writeError("cannot read " + inQuotes(command.script), errno);
     return false;
   }
-  commentOutShebang(bytes);
   trundlet::Options options;
   options.quiet = true;
   options.strict = command.strict;
@@ -69,6 +68,7 @@ int runFromTemporary(const Cache& cache, const std::string& program,
 int compileAndRun(const Cache& cache, Build& build, const RunCommand& command,
                   std::uint64_t cap) {
   build.flags = generatedFlags(command.debug);
+  build.debug = command.debug;
   CompilerProblem problem;
   if (!identify(cache, build, problem)) return writeError(problem.message, problem.error), 1;
   std::string key = programKey(build);

@@ -40,8 +40,4 @@ bool readScript(const std::string& path, std::string& bytes) {
   return ok;
 }
 
-void commentOutShebang(std::string& bytes) {
-  if (bytes.compare(0, 2, "#!") == 0) bytes[0] = '$';
-}
-
 }  // namespace trundlet_run

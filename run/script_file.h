@@ -9,9 +9,4 @@ namespace trundlet_run {
 // cannot be opened or read, or is a folder (EISDIR).
 bool readScript(const std::string& path, std::string& bytes);
 
-// Makes a first line that starts with "#!" a comment line by putting "$" in
-// place of its "#": the bytes keep their count, so every line and column
-// stays where it is in the file.
-void commentOutShebang(std::string& bytes);
-
 }  // namespace trundlet_run

@@ -1,115 +1,25 @@
-// The front door: every function of trundlet.h, over the pipeline of
-// script.h (bytes into lines), program.h (lines into C++) and output.h (C++
-// into a file).
-#include "trundlet.h"
+// The core's front door: every function of trundlet.h, over the pipeline
+// of script.h (bytes into lines) and program.h (lines into C++).
+#include <trundlet/trundlet.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <new>
 #include <sstream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "compiler_display.h"
 #include "console_display.h"
 #include "line_kinds.h"
-#include "output_paths.h"
 #include "prelude.h"
 #include "program.h"
 #include "script.h"
+#include "translate.h"
 
 namespace trundlet {
 namespace {
 
-// True when both paths name one existing file, through any link or spelling.
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// True when `path` is an existing file named like a script whose bytes do
-// not begin as every generated file does: SCRIPT and OUTPUT were likely
-// given the wrong way round, and replacing it would destroy a script. A
-// file that cannot be read cannot be told apart, and is kept too.
-bool looksLikeScript(const std::string& path) {
-  constexpr std::string_view kScriptEnd = ".trd";
-  struct stat st;
-  if (path.size() < kScriptEnd.size() ||
-      path.compare(path.size() - kScriptEnd.size(), kScriptEnd.size(), kScriptEnd) != 0 ||
-      ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return false;
-  }
-  const std::string_view prelude = preludeText();
-  const std::string_view start = prelude.substr(0, prelude.find('\n') + 1);
-  char head[64];
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  ssize_t got = fd < 0 ? -1 : ::read(fd, head, std::min(sizeof head, start.size()));
-  if (fd >= 0) ::close(fd);
-  return got < 0 || std::string_view(head, static_cast<std::size_t>(got)) != start;
-}
-
-// Reads the file at `path` into `script`; the errno of the failure, or 0.
-int loadScript(const std::string& path, Script& script) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = script.read(fd);
-  ::close(fd);
-  return error;
-}
-
 Status failed(Display& display, Failure failure) {
   display.failure(failure);
   return failure.status;
-}
-
-// The steps every run takes once its bytes are held: split them, showing
-// each line, and announce what follows.
-ScriptLines announce(Script& script, Display& display) {
-  ScriptLines lines = script.split(display);
-  display.step(Step::read, lines.count());
-  display.step(Step::creating);
-  return lines;
-}
-
-// Writes the program for `lines` to `outputPath`; a failed step leaves the
-// earlier output as it was.
-Status writeOutput(const ScriptLines& lines, const std::string& scriptPath,
-                   const std::string& outputPath, Display& display, const Options& options,
-                   const FileCalls& calls) {
-  OutputFile file(calls);
-  if (!file.open(outputPath)) return failed(display, {Status::unwritable, outputPath, file.error()});
-  FileSink out(file);
-  std::size_t reports =
-      writeProgram(lines, out, display, options.lineDirectives ? &scriptPath : nullptr);
-  if (!out.flush()) return failed(display, {Status::unwritable, outputPath, file.error()});
-  if (options.strict && reports > 0) {
-    file.discard();
-    return failed(display, {Status::rejected, outputPath, 0, reports});
-  }
-  if (!file.commit()) return failed(display, {Status::unwritable, outputPath, file.error()});
-  display.step(Step::done);
-  return Status::ok;
-}
-
-Status translate(const std::string& scriptPath, const std::string& outputPath, Display& display,
-                 const Options& options, const FileCalls& calls) {
-  // Checked before anything is read: writing would destroy the script.
-  if (sameFile(scriptPath, outputPath)) return failed(display, {Status::sameFile, outputPath});
-  // Through a link, the file replaced is the one it leads to; a descriptor
-  // by name replaces nothing.
-  const std::string replaced = replacedFile(outputPath);
-  if (!replaced.empty() && (looksLikeScript(outputPath) || looksLikeScript(replaced))) {
-    return failed(display, {Status::looksLikeScript, outputPath});
-  }
-  display.step(Step::reading);
-  Script script;
-  if (int error = loadScript(scriptPath, script)) {
-    return failed(display, {Status::unreadable, scriptPath, error});
-  }
-  ScriptLines lines = announce(script, display);
-  return writeOutput(lines, scriptPath, outputPath, display, options, calls);
 }
 
 // Keeps a copy of every report.
@@ -136,24 +46,6 @@ std::vector<std::string> words(std::string_view flags) {
 
 }  // namespace
 
-Status translateFile(const std::string& scriptPath, const std::string& outputPath,
-                     Display& display, const Options& options, const FileCalls& calls) {
-  // The one exception that the translator lets happen: by the time it gets
-  // here, the output has been discarded and the script's buffer freed.
-  try {
-    return translate(scriptPath, outputPath, display, options, calls);
-  } catch (const std::bad_alloc&) {
-    return failed(display, {Status::outOfMemory, ""});
-  }
-}
-
-Status translateFile(const std::string& scriptPath, const std::string& outputPath,
-                     std::ostream& console, const Options& options, const FileCalls& calls) {
-  StreamConsole stream(console);
-  ConsoleDisplay display(stream, stream);
-  return translateFile(scriptPath, outputPath, display, options, calls);
-}
-
 Status translateBytes(std::string_view bytes, Sink& out, Display& display,
                       const Options& options, std::string_view scriptName) {
   try {
@@ -161,7 +53,7 @@ Status translateBytes(std::string_view bytes, Sink& out, Display& display,
     Script script;
     script.assign(bytes);
     ScriptLines lines = announce(script, display);
-    std::string name(scriptName);
+    std::string name(options.lineName.empty() ? scriptName : options.lineName);
     std::size_t reports =
         writeProgram(lines, out, display, options.lineDirectives ? &name : nullptr);
     if (out.failed()) return Status::unwritable;
@@ -186,13 +78,6 @@ Translation translateBytes(std::string_view bytes, const Options& options,
     translation.status = Status::outOfMemory;
   }
   return translation;
-}
-
-Outline outline(std::string_view bytes) {
-  Script script;
-  script.assign(bytes);
-  Display quiet;
-  return outlineOf(script.split(quiet));
 }
 
 const std::vector<std::string>& generatedCxxFlags() {
@@ -226,16 +111,22 @@ std::string createLine(std::string line, std::ostream& console) {
   // A fragment is seldom much longer than its line: room for that spares
   // growing it on the way.
   StringSink out(line.size() + line.size() / 2 + 32);
-  translateLine({line, 1}, out, display);
+  translateLine({line, 1}, out, display, NoFacts{});
   return out.take();
 }
 
 std::string functionHead(const std::string& header) {
   StringSink out;
-  appendFunctionHead(header, out);
+  appendFunctionHead(header, out, NoFacts{});
   return out.take();
 }
 
 const std::string& prelude() { return preludeText(); }
+
+std::string compilerText(const KeptReport& kept, std::string_view script,
+                         std::string_view severity) {
+  return compilerText(Report{kept.kind, kept.line, kept.column, kept.text, kept.position}, script,
+                      severity);
+}
 
 }  // namespace trundlet

@@ -8,12 +8,15 @@ namespace trundlet {
 // In arguments a space separates, and braces write array indexing.
 constexpr Expansions kArguments = changed(kPlain, {{' ', ","}, {'{', "["}, {'}', "]"}});
 
-void callStatement(const Line& line, Sink& sink, Reports& reports) {
+template <typename Facts>
+void callStatement(const Line& line, Sink& sink, Reports& reports, Facts facts) {
   std::string_view text = line.text;
   std::size_t space = std::min(text.find(' ', 2), text.size());
+  facts.call(0, space);
   for (char ch : text.substr(2, space - 2)) {
     if (ch != '\0') sink.put(ch);
   }
+  facts.named();
   sink.put('(');
   // The space that ends the name is passed over; every later one separates
   // two arguments. No character gives more than one.
@@ -23,6 +26,7 @@ void callStatement(const Line& line, Sink& sink, Reports& reports) {
       return pos + 1;
     }
     char letter = charAt(text, pos + 1);
+    facts.escape(pos, letter, escaped(letter) != '\0');
     if (escaped(letter) != '\0') {
       *out++ = escaped(letter);
     } else {
@@ -32,5 +36,8 @@ void callStatement(const Line& line, Sink& sink, Reports& reports) {
   });
   sink.append(");\n");
 }
+
+template void callStatement(const Line&, Sink&, Reports&, NoFacts);
+template void callStatement(const Line&, Sink&, Reports&, Observed);
 
 }  // namespace trundlet

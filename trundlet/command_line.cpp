@@ -7,10 +7,17 @@ namespace trundlet {
 
 namespace {
 
+constexpr std::string_view kNamedDirectives = "--line-directives=";
+
 // Applies the option `arg` to `command`; false when it settles the command
-// line at once: --help, --version, or an option that is not known.
+// line at once: --help, --version, or an option that is not known or lacks
+// its value.
 bool applyOption(std::string_view arg, CommandLine& command) {
-  if (arg == "--quiet") {
+  if (arg.substr(0, kNamedDirectives.size()) == kNamedDirectives) {
+    command.options.lineDirectives = true;
+    command.options.lineName = arg.substr(kNamedDirectives.size());
+    if (command.options.lineName.empty()) command.error = "option '--line-directives=' needs a name";
+  } else if (arg == "--quiet") {
     command.options.quiet = true;
   } else if (arg == "--strict") {
     command.options.strict = true;
@@ -68,6 +75,8 @@ std::string_view helpText() {
          "                     leave OUTPUT as it was\n"
          "  --line-directives  write #line directives, so that the compiler and the\n"
          "                     debugger name the script's lines\n"
+         "  --line-directives=NAME\n"
+         "                     the same, naming the script NAME rather than SCRIPT\n"
          "  --help             show this help and exit\n"
          "  --version          show the version and exit\n"
          "  --                 end the options\n"

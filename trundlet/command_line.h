@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "options.h"
+#include <trundlet/options.h>
 
 namespace trundlet {
 

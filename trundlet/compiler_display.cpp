@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include <trundlet/trundlet.h>
+
 namespace trundlet {
 
 namespace {

@@ -1,6 +1,8 @@
 // The console's wording: fixed progress messages and report sentences.
 #include "console_display.h"
 
+#include <trundlet/trundlet.h>
+
 namespace trundlet {
 namespace {
 

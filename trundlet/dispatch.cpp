@@ -59,8 +59,10 @@ bool isBlockEnd(std::string_view line) {
   return line == "ENDIF" || line == "ENDELSEIF" || line == "ENDELSE" || line == "ENDWHILE";
 }
 
-// The keyword that `line` begins with, or null.
-const Keyword* keywordOf(std::string_view line) {
+// The keyword that `line` begins with, or null. The tests of a line's kind
+// and the keyword lines are the dispatch's hottest code: each is kept inside
+// the translation's dispatch, although the facts' and the kinds' take them too.
+[[gnu::always_inline]] inline const Keyword* keywordOf(std::string_view line) {
   for (const Keyword& keyword : kKeywords) {
     // The first character rules out most keywords before any compare.
     if (keyword.prefix[0] == charAt(line, 0) && beginsWith(line, keyword.prefix)) return &keyword;
@@ -68,7 +70,8 @@ const Keyword* keywordOf(std::string_view line) {
   return nullptr;
 }
 
-void keywordLine(const Keyword& keyword, std::string_view line, Sink& out) {
+[[gnu::always_inline]] inline void keywordLine(const Keyword& keyword, std::string_view line,
+                                               Sink& out) {
   out.appendShort(keyword.open);
   if (keyword.condition) {
     appendCondition(line, keyword.start, out);
@@ -78,28 +81,77 @@ void keywordLine(const Keyword& keyword, std::string_view line, Sink& out) {
   out.appendShort(keyword.close);
 }
 
-}  // namespace
-
-void translateLine(const Line& line, Sink& out, Reports& reports) {
-  std::string_view text = line.text;
-  if (isComment(text)) return;
+// Tests the kinds of `line` in their fixed order and hands it to the first
+// that matches: `act` has a member for each, which the translation and the
+// question of a line's kind answer each in its own way.
+template <typename Act>
+auto dispatch(std::string_view line, Act& act) {
+  if (isComment(line)) return act.comment();
   // The arrow is found once: its position tells the assignment where its target starts.
-  std::size_t target = findArrow(text);
-  if (target != std::string_view::npos) return assignment(line, target, out, reports);
-  if (beginsWith(text, "F_")) return callStatement(line, out, reports);
-  if (isBlockEnd(text)) return out.append("}\n");
-  if (const Keyword* keyword = keywordOf(text)) return keywordLine(*keyword, text, out);
-  reports.report({ReportKind::invalidLine, line.number, 0, text});
-  out.put('\n');
+  std::size_t target = findArrow(line);
+  if (target != std::string_view::npos) return act.assignment(target);
+  if (beginsWith(line, "F_")) return act.call();
+  if (isBlockEnd(line)) return act.blockEnd();
+  if (const Keyword* keyword = keywordOf(line)) return act.keyword(*keyword);
+  return act.invalid();
 }
 
+// The translation of a line, appended to `out`.
+template <typename Facts>
+struct Translate {
+  const Line& line;
+  Sink& out;
+  Reports& reports;
+  Facts facts;
+
+  void comment() { facts.kind(LineKind::comment); }
+  void assignment(std::size_t target) {
+    facts.kind(LineKind::assignment);
+    trundlet::assignment(line, target, out, reports, facts);
+  }
+  void call() {
+    facts.kind(LineKind::call);
+    callStatement(line, out, reports, facts);
+  }
+  void blockEnd() {
+    facts.kind(LineKind::blockEnd);
+    out.append("}\n");
+  }
+  void keyword(const Keyword& keyword) {
+    facts.kind(keyword.kind);
+    keywordLine(keyword, line.text, out);
+  }
+  void invalid() {
+    facts.kind(LineKind::invalid);
+    reports.report({ReportKind::invalidLine, line.number, 0, line.text});
+    out.put('\n');
+  }
+};
+
+// The kind of a line, and nothing else.
+struct Classify {
+  LineKind comment() { return LineKind::comment; }
+  LineKind assignment(std::size_t) { return LineKind::assignment; }
+  LineKind call() { return LineKind::call; }
+  LineKind blockEnd() { return LineKind::blockEnd; }
+  LineKind keyword(const Keyword& keyword) { return keyword.kind; }
+  LineKind invalid() { return LineKind::invalid; }
+};
+
+}  // namespace
+
+template <typename Facts>
+void translateLine(const Line& line, Sink& out, Reports& reports, Facts facts) {
+  Translate<Facts> translate{line, out, reports, facts};
+  dispatch(line.text, translate);
+}
+
+template void translateLine(const Line&, Sink&, Reports&, NoFacts);
+template void translateLine(const Line&, Sink&, Reports&, Observed);
+
 LineKind statementKind(std::string_view line) {
-  if (isComment(line)) return LineKind::comment;
-  if (findArrow(line) != std::string_view::npos) return LineKind::assignment;
-  if (beginsWith(line, "F_")) return LineKind::call;
-  if (isBlockEnd(line)) return LineKind::blockEnd;
-  const Keyword* keyword = keywordOf(line);
-  return keyword ? keyword->kind : LineKind::invalid;
+  Classify classify;
+  return dispatch(line, classify);
 }
 
 }  // namespace trundlet

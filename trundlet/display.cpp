@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <trundlet/trundlet.h>
+
 namespace trundlet {
 
 namespace {

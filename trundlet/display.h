@@ -10,11 +10,21 @@
 #include <string>
 #include <string_view>
 
+#include <trundlet/status.h>
+
 #include "console.h"
-#include "report.h"
-#include "status.h"
+#include "reports.h"
 
 namespace trundlet {
+
+// A run that ended early: how, the file concerned, the errno when the
+// system gave one, and the number of reports for a rejected script.
+struct Failure {
+  Status status;
+  std::string_view path;
+  int error = 0;
+  std::size_t reports = 0;
+};
 
 // The steps of a run, in order.
 enum class Step {
@@ -54,8 +64,5 @@ std::string visible(std::string_view text);
 
 // Appends `text` to `out` as `visible` shows it.
 void appendVisible(std::string& out, std::string_view text);
-
-// A path between quotes, shown as `visible` shows text.
-std::string quoted(std::string_view path);
 
 }  // namespace trundlet

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "report.h"
+#include "reports.h"
 #include "text.h"
 
 namespace trundlet {

@@ -7,8 +7,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <trundlet/trundlet.h>
+
 #include "command_line.h"
-#include "trundlet.h"
+#include "compiler_display.h"
+#include "console_display.h"
+#include "fd_console.h"
+#include "signals.h"
+#include "translate_file.h"
 
 namespace {
 

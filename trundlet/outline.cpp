@@ -1,50 +1,75 @@
-// Outlining a script: the walk of writeProgram, recording instead of writing.
-#include "outline.h"
+// Outlining a script: the translation's walk, recording instead of writing.
+#include <new>
 
+#include <trundlet/outline.h>
+
+#include "depth.h"
 #include "line_kinds.h"
 #include "program.h"
 #include "script.h"
+#include "walk.h"
 
 namespace trundlet {
 namespace {
 
-// Records the block whose header is `line`, up to and with its ENDDEF line;
-// `line` is left on that line. False when the script ends first.
-bool outlineBlock(LineCursor& cursor, Line& line, Outline& outline) {
-  std::string_view name = functionName(line.text);
-  outline.blocks.push_back({line.number, 0, std::string(name),
-                            static_cast<std::size_t>(name.data() - line.text.data())});
-  outline.kinds.push_back(LineKind::header);
-  while (cursor.next(line)) {
-    if (line.text == "ENDDEF") {
-      outline.blocks.back().enddef = line.number;
-      outline.kinds.push_back(LineKind::enddef);
-      return true;
-    }
-    outline.kinds.push_back(statementKind(line.text));
+// The walk's visitor that records each line's kind and depth, and the blocks.
+class Outliner {
+ public:
+  explicit Outliner(Outline& outline) : outline_(outline) {}
+
+  bool stopped() const { return false; }
+  void comment(const Line&) { add(LineKind::comment, depth_.outside()); }
+  void header(const Line& line, std::size_t /*block*/) {
+    std::string_view name = functionName(line.text);
+    outline_.blocks.push_back({line.number, 0, std::string(name),
+                               static_cast<std::size_t>(name.data() - line.text.data())});
+    add(LineKind::header, depth_.header());
   }
-  return false;
-}
+  void body(const Line& line, std::size_t /*block*/) { statement(line); }
+  void enddef(const Line& line, std::size_t block) {
+    outline_.blocks[block - 1].enddef = line.number;
+    add(LineKind::enddef, depth_.outside());
+  }
+  void unclosed(std::size_t /*block*/) {}
+  void entry(const Line& line) {
+    outline_.entry = line.number;
+    add(LineKind::entry, depth_.outside());
+  }
+  void noEntry() {}
+  void main(const Line& line) { statement(line); }
+  void end() {}
+
+ private:
+  void statement(const Line& line) {
+    LineKind kind = statementKind(line.text);
+    add(kind, depth_.inside(kind));
+  }
+  void add(LineKind kind, std::size_t depth) {
+    outline_.kinds.push_back(kind);
+    outline_.depths.push_back(depth);
+  }
+
+  Outline& outline_;
+  DepthCounter depth_;
+};
 
 }  // namespace
 
-Outline outlineOf(const ScriptLines& lines) {
+Outline outline(std::string_view bytes) {
   Outline outline;
-  outline.kinds.reserve(lines.count());
-  LineCursor cursor = lines.cursor();
-  Line line;
-  bool more = cursor.next(line);
-  for (; more && line.text != "ENTRY"; more = cursor.next(line)) {
-    if (isComment(line.text)) {
-      outline.kinds.push_back(LineKind::comment);
-    } else if (!outlineBlock(cursor, line, outline)) {
-      return outline;
-    }
+  try {
+    Script script;
+    script.assign(bytes);
+    Display quiet;
+    ScriptLines lines = script.split(quiet);
+    outline.kinds.reserve(lines.count());
+    outline.depths.reserve(lines.count());
+    Outliner outliner(outline);
+    walk(lines, outliner);
+  } catch (const std::bad_alloc&) {
+    outline = Outline{};
+    outline.status = Status::outOfMemory;
   }
-  if (!more) return outline;
-  outline.entry = line.number;
-  outline.kinds.push_back(LineKind::entry);
-  while (cursor.next(line)) outline.kinds.push_back(statementKind(line.text));
   return outline;
 }
 

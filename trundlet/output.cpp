@@ -97,14 +97,18 @@ int OutputFile::openBeside(const struct stat* replaced) {
     // replacement stays private until it has the owner, where that is
     // allowed, and the mode of the file it replaces.
     fd_ = callOpen(temporary_.c_str(), flags, replaced ? 0600 : 0666);
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && holdTemporary(fd_, temporary_)) {
       mode_ = Mode::beside;
       if (replaced) (void)::fchown(fd_, replaced->st_uid, replaced->st_gid);
       if (replaced) (void)::fchmod(fd_, replaced->st_mode & 07777);
       return 0;
     }
-    int error = errno;
+    // A file that another run took for a dead run's is left to it, as a
+    // name in use is: the next name is tried.
+    int error = fd_ >= 0 ? EEXIST : errno;
     nothingOnSignal();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     if (error != EEXIST) return error;
   }
   return EEXIST;
@@ -194,6 +198,10 @@ int OutputFile::putInPlace() {
 }
 
 int OutputFile::renameOverTarget() {
+  // The lock stays held through a second descriptor until the file is
+  // renamed or removed: without it, the file is a dead run's to other runs.
+  lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (lockFd_ < 0) return errno;
   if (int error = closeOwn(fd_)) return error;
   const char* from = temporary_.c_str();
   const char* to = target_.c_str();
@@ -265,8 +273,10 @@ void OutputFile::closeAll() {
   // A descriptor named as OUTPUT belongs to whoever opened it.
   if (fd_ >= 0 && mode_ != Mode::descriptor) ::close(fd_);
   if (targetFd_ >= 0) ::close(targetFd_);  // and with it the lock
+  if (lockFd_ >= 0) ::close(lockFd_);
   fd_ = -1;
   targetFd_ = -1;
+  lockFd_ = -1;
   nothingOnSignal();
   mode_ = Mode::closed;
 }

@@ -1,6 +1,8 @@
 // The generated file on disk. It is written to a new temporary file beside
 // OUTPUT and renamed over OUTPUT only once it is complete, so that whatever
-// ends a run early leaves the earlier OUTPUT as it was.
+// ends a run early leaves the earlier OUTPUT as it was. The run holds a lock
+// on that file for as long as it exists, which is how other runs tell it
+// from one that a dead run left, in any PID namespace.
 //
 // Off that road:
 // - Where no file can be made beside OUTPUT, or renaming over it is refused
@@ -84,6 +86,7 @@ class OutputFile {
   Mode mode_ = Mode::closed;
   int fd_ = -1;        // where the C++ is written
   int targetFd_ = -1;  // OUTPUT itself, open for the copy
+  int lockFd_ = -1;    // holds the temporary file's lock once fd_ is closed
   std::string temporary_;
   std::string target_;
   int error_ = 0;

@@ -1,5 +1,5 @@
 // Paths of the output: descriptors by name, links, temporary names, and the
-// temporary files that dead runs left.
+// temporary files that dead runs left, told from live runs' by their locks.
 #include "output_paths.h"
 
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +67,37 @@ std::string linkStep(const std::string& path) {
   return to[0] == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
 }
 
+// True when `name` in the folder `dir` leads to the file open on `fd`.
+bool stillNamed(int dir, const char* name, int fd) {
+  struct stat opened, named;
+  return ::fstat(fd, &opened) == 0 && ::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// True when `name` is a temporary name of the output that `prefix` begins:
+// a process number and an attempt, then ".tmp".
+bool isTemporaryName(std::string_view name, const std::string& prefix) {
+  if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.substr(name.size() - 4) != ".tmp") {
+    return false;
+  }
+  std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+  std::size_t dash = rest.find('-');
+  return dash != std::string_view::npos && numberIn(rest.substr(0, dash)) > 0 &&
+         numberIn(rest.substr(dash + 1)) >= 0;
+}
+
+// Removes the file `name` in `dir` when its lock can be taken at once: no
+// live run holds it. The lock is kept until the name is gone, and the name
+// must still lead to the file locked, so that a file made under it meanwhile
+// stays.
+void removeIfAbandoned(int dir, const char* name) {
+  int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(dir, name, fd)) ::unlinkat(dir, name, 0);
+  ::close(fd);
+}
+
 }  // namespace
 
 int descriptorNamed(const std::string& path) {
@@ -99,24 +130,21 @@ std::string temporaryName(const std::string& target, int attempt) {
          std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
 }
 
+bool holdTemporary(int fd, const std::string& path) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+  // Between its making and its lock another run may have taken the file for
+  // a dead run's and removed it: the name then leads elsewhere, or nowhere.
+  return stillNamed(AT_FDCWD, path.c_str(), fd);
+}
+
 void removeStaleTemporaries(const std::string& target) {
   const std::string prefix = "." + std::string(baseName(target).substr(0, kNameKept)) + ".trundlet-";
-  const std::string folder = folderOf(target);
-  DIR* dir = ::opendir(folder.c_str());
+  DIR* dir = ::opendir(folderOf(target).c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.substr(name.size() - 4) != ".tmp") {
-      continue;
-    }
-    std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-    std::size_t dash = rest.find('-');
-    long pid = dash == std::string_view::npos ? -1 : numberIn(rest.substr(0, dash));
-    if (pid <= 0 || numberIn(rest.substr(dash + 1)) < 0) continue;
-    // EPERM: the process exists under another user, and its file is live.
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    // Only plain files are opened: a device may do something on its opening.
+    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    if (isTemporaryName(entry->d_name, prefix)) removeIfAbandoned(::dirfd(dir), entry->d_name);
   }
   ::closedir(dir);
 }

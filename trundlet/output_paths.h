@@ -23,9 +23,18 @@ std::string replacedFile(const std::string& path);
 // takes for a source: ".out.cpp.trundlet-PID-N.tmp".
 std::string temporaryName(const std::string& target, int attempt);
 
-// Removes the temporary files of `target`'s own name beside it that a
-// process left which no longer exists (killed outright, or a power cut).
-// No other file is touched, and nothing is said about failures.
+// Takes the lock that tells a live run's temporary file from a dead run's
+// on `fd`, the file just made at `path`, for as long as a descriptor of that
+// opening stays open. False when another run took the file for a dead run's
+// before the lock was held: the file is that run's to remove, and another
+// name is to be made. Where the file system has no such locks the file is
+// kept without one, as no run can take it for a dead run's there either.
+bool holdTemporary(int fd, const std::string& path);
+
+// Removes the temporary files of `target`'s own name beside it whose lock
+// no process holds: their runs ended without removing them (killed
+// outright, or a power cut). A file that cannot be opened or locked stays,
+// no other file is touched, and nothing is said about failures.
 void removeStaleTemporaries(const std::string& target);
 
 }  // namespace trundlet

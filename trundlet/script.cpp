@@ -1,8 +1,7 @@
-// Reading a script into its buffer, and splitting the buffer into lines.
+// A script's buffer, and splitting it into lines.
 #include "script.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -10,10 +9,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace trundlet {
 namespace {
@@ -66,50 +61,22 @@ void eachFeedOrTab(char* begin, char* end, Found found) {
   }
 }
 
-// Room for `size` bytes of script. A large buffer asks for huge pages: much
-// of a long script's run goes to faulting in the pages it is read into.
-char* allocate(std::size_t size) {
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  void* bytes = nullptr;
-  if (size >= 2 * kHugePage) {
-    std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    bytes = std::aligned_alloc(kHugePage, rounded);
-#ifdef MADV_HUGEPAGE
-    if (bytes != nullptr) ::madvise(bytes, rounded, MADV_HUGEPAGE);
-#endif
-  } else {
-    bytes = std::malloc(size);
-  }
-  if (bytes == nullptr) throw std::bad_alloc();  // as new would: the run reports it
-  return static_cast<char*>(bytes);
-}
-
 }  // namespace
 
 void Script::reserve(std::size_t more) {
   if (capacity_ - size_ >= more) return;
   std::size_t capacity = std::max(size_ + more, 2 * capacity_);
-  std::unique_ptr<char, Free> bytes(allocate(capacity));
+  void* room = allocate_ != nullptr ? allocate_(capacity) : std::malloc(capacity);
+  if (room == nullptr) throw std::bad_alloc();  // as new would: the run reports it
+  std::unique_ptr<char, Free> bytes(static_cast<char*>(room));
   if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
   bytes_ = std::move(bytes);
   capacity_ = capacity;
 }
 
-int Script::read(int fd) {
-  // A regular file is read into a buffer of its size, plus a byte to find
-  // its end with and one kept for the line feed that a last line may lack.
-  // Anything else grows the buffer as it comes.
-  struct stat st;
-  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  reserve(regular ? static_cast<std::size_t>(st.st_size) + 2 : 1 << 16);
-  for (;;) {
-    if (capacity_ - size_ < 2) reserve(capacity_);
-    ssize_t got = ::read(fd, bytes_.get() + size_, capacity_ - size_ - 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    size_ += static_cast<std::size_t>(got);
-  }
+char* Script::room(std::size_t more) {
+  reserve(more);
+  return bytes_.get() + size_;
 }
 
 void Script::assign(std::string_view bytes) {
@@ -120,6 +87,12 @@ void Script::assign(std::string_view bytes) {
 }
 
 ScriptLines Script::split(Display& display) {
+  // Decided on the file's own bytes, before a tab moves any.
+  shebang_ = size_ >= 2 && bytes_.get()[0] == '#' && bytes_.get()[1] == '!';
+  return splitLines(display);
+}
+
+ScriptLines Script::splitLines(Display& display) {
   if (size_ > 0 && bytes_.get()[size_ - 1] != '\n') bytes_.get()[size_++] = '\n';
   char* begin = bytes_.get();
   char* end = begin + size_;
@@ -154,7 +127,7 @@ ScriptLines Script::split(Display& display) {
     line = text = at + 1;
     inner = nullptr;
   });
-  return ScriptLines(begin, end, count, firstSpan, longSpans_.data());
+  return ScriptLines(begin, end, count, firstSpan, longSpans_.data(), shebang_);
 }
 
 void Script::recordSpan(char* feed, std::size_t span) {

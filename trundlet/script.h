@@ -59,10 +59,18 @@ class LineCursor {
 class ScriptLines {
  public:
   ScriptLines(const char* begin, const char* end, std::size_t count, std::size_t firstSpan,
-              const std::size_t* longSpans)
-      : begin_(begin), end_(end), count_(count), firstSpan_(firstSpan), longSpans_(longSpans) {}
+              const std::size_t* longSpans, bool shebang)
+      : begin_(begin),
+        end_(end),
+        count_(count),
+        firstSpan_(firstSpan),
+        longSpans_(longSpans),
+        shebang_(shebang) {}
   LineCursor cursor() const { return LineCursor(begin_, end_, firstSpan_, longSpans_); }
   std::size_t count() const { return count_; }
+  // True when the file's first two bytes are "#!", the line that makes a
+  // script a command of its own.
+  bool shebang() const { return shebang_; }
 
  private:
   const char* begin_;
@@ -70,14 +78,24 @@ class ScriptLines {
   std::size_t count_;
   std::size_t firstSpan_;
   const std::size_t* longSpans_;
+  bool shebang_;
 };
 
 class Script {
  public:
-  // Reads the open file `fd` to its end; 0, or the errno of the read that failed.
-  int read(int fd);
+  // Where the buffer comes from: `size` bytes that std::free releases, or
+  // null when there are none. The file side asks for huge pages.
+  using Allocate = void* (*)(std::size_t size);
+  explicit Script(Allocate allocate = nullptr) : allocate_(allocate) {}
+
   // Takes `bytes` as the whole file.
   void assign(std::string_view bytes);
+
+  // Room for at least `more` bytes after those held, for a reader that
+  // fills it and then says how much it `added`.
+  char* room(std::size_t more);
+  std::size_t roomLeft() const { return capacity_ - size_; }
+  void added(std::size_t size) { size_ += size; }
 
   // Removes every tab and shows each line, without its tabs, on `display`;
   // returns the lines, valid while the script lives and is not read or split
@@ -88,16 +106,21 @@ class Script {
  private:
   // Makes room for `more` bytes after the ones held.
   void reserve(std::size_t more);
+  // The split itself, apart from what is decided before it: its loop wants
+  // every register it can get.
+  ScriptLines splitLines(Display& display);
   // Keeps the span of the line after the one whose line feed is at `feed`.
   void recordSpan(char* feed, std::size_t span);
 
   struct Free {
     void operator()(char* bytes) const { std::free(bytes); }
   };
+  Allocate allocate_;
   std::unique_ptr<char, Free> bytes_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   std::vector<std::size_t> longSpans_;  // the spans that do not fit in a line feed's byte
+  bool shebang_ = false;  // the file begins with "#!"
 };
 
 }  // namespace trundlet

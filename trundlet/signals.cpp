@@ -18,6 +18,8 @@ namespace {
 constexpr int kSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGALRM, SIGTERM,
                             SIGUSR1, SIGUSR2,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+constexpr int kFileSize = kSignalCount - 1;
+static_assert(kSignals[kFileSize] == SIGXFSZ, "the file-size signal stands last");
 
 char gPath[PATH_MAX + 1];
 volatile std::sig_atomic_t gRemove = 0;  // 1 while gPath is to be removed
@@ -53,18 +55,28 @@ extern "C" void onSignal(int signal, siginfo_t* info, void*) {
   errno = saved;
 }
 
-}  // namespace
-
-void installSignalCleanup() {
+// Installs the handler for kSignals[i], unless the signal is ignored or has
+// the handler already: what was there before is what the signal goes back to.
+void handle(int i) {
+  struct sigaction before {};
+  ::sigaction(kSignals[i], nullptr, &before);
+  if (before.sa_handler == SIG_IGN) return;
+  if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction == onSignal) return;
+  gPrevious[i] = before;
   struct sigaction action {};
   action.sa_sigaction = onSignal;
   action.sa_flags = SA_SIGINFO | SA_RESTART;
   sigfillset(&action.sa_mask);  // one clean-up at a time
-  for (int i = 0; i < kSignalCount; ++i) {
-    ::sigaction(kSignals[i], nullptr, &gPrevious[i]);
-    if (gPrevious[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);
-  }
+  ::sigaction(kSignals[i], &action, nullptr);
 }
+
+}  // namespace
+
+void installSignalCleanup() {
+  for (int i = 0; i < kSignalCount; ++i) handle(i);
+}
+
+void failWritesPastSizeLimit() { handle(kFileSize); }
 
 bool removeOnSignal(const char* path) {
   std::size_t length = std::strlen(path);

@@ -14,6 +14,13 @@ namespace trundlet {
 // fails with EFBIG instead, and the run ends as any failed write does.
 void installSignalCleanup();
 
+// Installs the handler for SIGXFSZ alone, for a program that deals with the
+// other signals its own way: a file-size limit that the process's own write
+// crosses is that write failing with EFBIG, and a SIGXFSZ sent from outside
+// ends the process by it, as without a handler. installSignalCleanup() does
+// this too; either may be called again, and changes nothing then.
+void failWritesPastSizeLimit();
+
 // From now on such a signal removes the file at `path` first. False, with
 // nothing changed, when the path is too long to be kept for the handler.
 bool removeOnSignal(const char* path);

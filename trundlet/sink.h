@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,7 @@ class Sink {
   virtual ~Sink() = default;
 
   void put(char ch) {
-    if (next_ == end_) drain();
+    if (next_ == end_) refill(1);
     *next_++ = ch;
   }
 
@@ -74,11 +75,11 @@ class Sink {
   // the pointer returned; `release` takes the bytes up to `end` and gives
   // the rest of the room back. A plain pointer is what the compiler keeps in
   // a register: the sink's own, written through, it must read again after
-  // every byte.
+  // every byte. A sink that cannot give the room fails (see `failed`), and
+  // the bytes written through the pointer are dropped.
   char* claim(std::size_t size) {
-    // More would never fit the output file's window, and drain for ever.
     assert(size <= kWindowSize && "claimed more than a window");
-    while (static_cast<std::size_t>(end_ - next_) < size) drain();
+    if (static_cast<std::size_t>(end_ - next_) < size) refill(size);
 #ifndef NDEBUG
     claimed_ = next_ + size;  // kept for the check in `release` alone
 #endif
@@ -101,16 +102,23 @@ class Sink {
   // The hook that `lineBreak` tells, or null for none.
   void setLineBreakHook(LineBreakHook* hook) { hook_ = hook; }
 
-  // True once bytes could not be handed on; later bytes are dropped.
+  // True once bytes could not be handed on, or the room claimed could not
+  // be given; later bytes are dropped.
   bool failed() const { return failed_; }
 
  protected:
-  // Hands on the window's bytes or enlarges it: afterwards at least one byte is free.
+  // Hands on the window's bytes or enlarges the window, so that at least
+  // `wanted()` bytes are free afterwards. A window left smaller than that
+  // fails the sink (its later bytes go to a window of the sink's own that
+  // nothing reads): a claim never waits for room that will not come.
   virtual void drain() = 0;
+  // The room that the pending `drain` must leave free.
+  std::size_t wanted() const { return wanted_; }
 
   // Points the sink at a new window whose first `used` bytes are taken.
   void setWindow(char* begin, std::size_t used, std::size_t size) {
-    begin_ = begin;
+    begin_ = ownBegin_ = begin;
+    ownSize_ = size;
     next_ = begin + used;
     end_ = begin + size;
   }
@@ -121,10 +129,18 @@ class Sink {
 
  private:
   void appendInPieces(std::string_view text);
+  // Drains for room for `wanted` bytes; fails the sink when none comes.
+  void refill(std::size_t wanted);
 
   char* next_ = nullptr;
   char* end_ = nullptr;
   LineBreakHook* hook_ = nullptr;
+  std::size_t wanted_ = 1;
+  // The window that `drain` last set, and the one of a sink that failed to
+  // give the room claimed.
+  char* ownBegin_ = nullptr;
+  std::size_t ownSize_ = 0;
+  std::string dropped_;
 #ifndef NDEBUG
   char* claimed_ = nullptr;  // the end of the room last claimed
 #endif
@@ -141,11 +157,28 @@ class StringSink : public Sink {
 
   // Everything appended so far; the sink is empty afterwards.
   std::string take();
+  // What is appended so far, valid until the next append.
+  std::string_view text() const { return {begin_, used()}; }
+  // Empties the sink, keeping its room.
+  void clear() { setWindow(text_.data(), 0, text_.size()); }
 
  private:
   void drain() override;
 
   std::string text_;
+};
+
+// A sink that keeps nothing: for a run whose reports alone are wanted. Its
+// window grows to the largest room claimed, which a long line's pieces ask for.
+class DiscardSink : public Sink {
+ public:
+  DiscardSink();
+
+ private:
+  void drain() override;
+
+  std::unique_ptr<char[]> window_;
+  std::size_t size_;
 };
 
 }  // namespace trundlet

@@ -17,6 +17,8 @@ function serverSettings(config) {
     compiler: config.get('compiler', ''),
     flags: config.get('flags', []),
     compileOnSave: config.get('compileOnSave', true),
+    maxCompiles: config.get('maxCompiles', null),
+    compileTimeLimit: config.get('compileTimeLimit', 10),
   };
 }
 

@@ -1,6 +1,6 @@
-// The translator in the page: the library's front door, the formatter's
-// indentation and the runner's split of the prelude, compiled to
-// WebAssembly and handed to JavaScript as plain objects.
+// The translator in the page: the library's core (translation, reports,
+// the facts of each line, the indentation) and the runner's split of the
+// prelude, compiled to WebAssembly and handed to JavaScript as plain objects.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,9 +9,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include "indent.h"
+#include <trundlet/trundlet.h>
+
 #include "prelude_split.h"
-#include "trundlet.h"
 
 namespace {
 
@@ -33,30 +33,6 @@ const char* kindName(trundlet::ReportKind kind) {
   return kind == trundlet::ReportKind::invalidLine ? "invalidLine" : "unknownEscape";
 }
 
-// Keeps each report as a JavaScript object, with the words that the
-// compiler form of the reports gives it after "warning: ".
-class PageDisplay : public trundlet::Display {
- public:
-  bool echoes() const override { return false; }
-  void report(const trundlet::Report& report) override {
-    constexpr std::string_view kSeverity = "warning";
-    std::string text = trundlet::compilerText(report, "", kSeverity);
-    std::size_t words = text.find(kSeverity);
-    val item = val::object();
-    item.set("line", static_cast<double>(report.line));
-    item.set("column", static_cast<double>(report.column));
-    item.set("position", static_cast<double>(report.position));
-    item.set("kind", val(kindName(report.kind)));
-    item.set("text", val(std::string(report.text)));
-    item.set("message", val(text.substr(words == std::string::npos ? 0 : words + kSeverity.size() + 2)));
-    reports_.call<void>("push", item);
-  }
-  val reports() const { return reports_; }
-
- private:
-  val reports_ = val::array();
-};
-
 // A copy of `text` as a Uint8Array: the generated file holds the script's
 // bytes as they are, which need not be UTF-8 where an escape splits a letter.
 val bytesOf(const std::string& text) {
@@ -64,65 +40,87 @@ val bytesOf(const std::string& text) {
       .call<val>("slice");
 }
 
-// The script line of each line of the translation without directives, read
-// from the "#line" directives of `directed`: 0 for the prelude's lines,
-// which come before the first directive.
-std::vector<std::uint32_t> scriptLines(std::string_view directed) {
-  constexpr std::string_view kDirective = "#line ";
-  std::vector<std::uint32_t> lines;
-  std::uint32_t next = 0;
-  while (!directed.empty()) {
-    std::size_t feed = directed.find('\n');
-    std::string_view line = directed.substr(0, feed);
-    directed.remove_prefix(feed == std::string_view::npos ? directed.size() : feed + 1);
-    if (line.substr(0, kDirective.size()) == kDirective) {
-      next = 0;
-      for (std::size_t at = kDirective.size(); at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
-        next = next * 10 + static_cast<std::uint32_t>(line[at] - '0');
-      }
-      continue;
-    }
-    lines.push_back(next);
-    if (next != 0) ++next;
+// Each report as an object, with the words that the compiler form of the
+// reports gives it after "warning: ".
+val reportsOf(const std::vector<trundlet::KeptReport>& kept) {
+  constexpr std::string_view kSeverity = "warning";
+  val reports = val::array();
+  for (const trundlet::KeptReport& report : kept) {
+    std::string text = trundlet::compilerText(report, "", kSeverity);
+    std::size_t words = text.find(kSeverity);
+    val item = val::object();
+    item.set("line", static_cast<double>(report.line));
+    item.set("column", static_cast<double>(report.column));
+    item.set("position", static_cast<double>(report.position));
+    item.set("kind", val(kindName(report.kind)));
+    item.set("text", val(report.text));
+    item.set("message", val(text.substr(words == std::string::npos ? 0 : words + kSeverity.size() + 2)));
+    reports.call<void>("push", item);
   }
-  return lines;
+  return reports;
 }
 
 // The translation as the native translator writes it: the generated file,
 // the status and the reports.
 val translate(const std::string& script) {
-  trundlet::StringSink out(script.size() * 2 + trundlet::prelude().size());
-  PageDisplay display;
-  trundlet::Status status = trundlet::translateBytes(script, out, display);
+  trundlet::Translation translation = trundlet::translateBytes(script);
   val result = val::object();
-  result.set("status", val(statusName(status)));
-  result.set("cpp", bytesOf(out.take()));
-  result.set("reports", display.reports());
+  result.set("status", val(statusName(translation.status)));
+  result.set("cpp", bytesOf(translation.cpp));
+  result.set("reports", reportsOf(translation.reports));
   return result;
 }
 
-// What compiling and the cursor need: the translation with "#line"
-// directives (so that the compiler names script lines) and the script line
-// of each line of the translation without them.
+// Appends the owner `line` for each C++ line that begins in `cpp`; `open`
+// tells whether a C++ line is under way, begun by an earlier piece.
+void own(std::string_view cpp, std::uint32_t line, bool& open, val& owners) {
+  for (char ch : cpp) {
+    if (!open) owners.call<void>("push", line);
+    open = ch != '\n';
+  }
+}
+
+// The script line of each line of the translation (counted from 1; 0 for
+// the prelude's), from the facts of each line: the prelude, then each
+// line's C++, then the ending, which belongs to the last line, are the
+// generated file.
+val cppLines(const std::string& script) {
+  trundlet::FactsOptions options;
+  trundlet::Facts facts = trundlet::lineFacts(script, options);
+  val owners = val::array();
+  if (facts.status != trundlet::Status::ok) return owners;
+  bool open = false;
+  own(trundlet::prelude(), 0, open, owners);
+  for (const trundlet::LineFacts& line : facts.lines) {
+    own(line.cpp, static_cast<std::uint32_t>(line.number), open, owners);
+  }
+  own(facts.ending, static_cast<std::uint32_t>(facts.lines.empty() ? 0 : facts.lines.back().number), open, owners);
+  return owners;
+}
+
+// What the compiler needs: the translation with "#line" directives, so that
+// its messages name the script's lines.
 val compileForm(const std::string& script) {
   trundlet::Options options;
   options.lineDirectives = true;
   trundlet::Translation translation = trundlet::translateBytes(script, options, kScriptName);
-  val lines = val::array();
-  for (std::uint32_t line : scriptLines(translation.cpp)) lines.call<void>("push", line);
   val result = val::object();
   result.set("cpp", bytesOf(translation.cpp));
   result.set("name", val(std::string(kScriptName)));
-  result.set("lines", lines);
   return result;
 }
 
-std::string reindent(const std::string& script) { return trundlet_format::reindent(script); }
+// The script re-indented as trundlet-format does it; the script as it is
+// when memory runs out.
+std::string reindent(const std::string& script) {
+  trundlet::Reindented done = trundlet::reindent(script);
+  return done.status == trundlet::Status::ok ? done.text : script;
+}
 
-// The formatter's block depth of each line.
+// The block depth of each line.
 val depths(const std::string& script) {
   val result = val::array();
-  for (std::size_t depth : trundlet_format::depths(script)) result.call<void>("push", static_cast<double>(depth));
+  for (std::size_t depth : trundlet::outline(script).depths) result.call<void>("push", static_cast<double>(depth));
   return result;
 }
 
@@ -150,6 +148,7 @@ val flags() {
 
 EMSCRIPTEN_BINDINGS(trundlet_playground) {
   emscripten::function("translate", &translate);
+  emscripten::function("cppLines", &cppLines);
   emscripten::function("compileForm", &compileForm);
   emscripten::function("reindent", &reindent);
   emscripten::function("depths", &depths);

@@ -71,9 +71,8 @@ async function refresh() {
   if (script === shown.translated) return;
   module ??= await translator();
   const translation = module.translate(script);
-  const form = module.compileForm(script);
   shown.translated = script;
-  shown.lines = form.lines;
+  shown.lines = module.cppLines(script);
   shown.reports = translatorDiagnostics(script, translation.reports);
   replaceText(cppView, translation.cpp);
   renderDiagnostics();

@@ -1,4 +1,4 @@
-// The translator module (the library compiled to WebAssembly), loaded once.
+// The translator module (the library's core compiled to WebAssembly), loaded once.
 // Every answer about the script comes from it: the C++, the reports, the
 // script line of each C++ line, the formatter's depths and the prelude.
 
@@ -33,7 +33,9 @@ function wrap(module) {
   return {
     // {status, cpp, bytes, reports: [{line, column, position, kind, text, message}]}
     translate: guarded((text) => withText(module.translate(text))),
-    // {cpp and bytes (with #line directives), name, lines: the script line of each line of translate's cpp}
+    // The script line of each line of translate's C++ (0 for the prelude's), from the facts of each line.
+    cppLines: guarded((text) => module.cppLines(text)),
+    // {cpp and bytes (with #line directives), name}: what the compiler gets.
     compileForm: guarded((text) => withText(module.compileForm(text))),
     reindent: guarded((text) => module.reindent(text)),
     depths: guarded((text) => module.depths(text)),

@@ -40,14 +40,16 @@ function assertionsOf(text) {
   return { lines, checks };
 }
 
+// The scopes of each character of each line. The runner reads the header
+// line for itself: the document starts on the line after it.
 function scopesOf(lines) {
   const grammar = new Grammar(JSON.parse(readFileSync(grammarFile, 'utf8')));
   let state = grammar.initialState();
-  return lines.map((line) => {
+  return [[], ...lines.slice(1).map((line) => {
     const tokenized = grammar.tokenizeLine(line, state);
     state = tokenized.state;
     return tokenized.scopes.map((scopes) => [grammar.scopeName, ...scopes]);
-  });
+  })];
 }
 
 const files = [

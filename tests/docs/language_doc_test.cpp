@@ -4,10 +4,12 @@
 
 #include <sstream>
 
+#include <trundlet/file.h>
+#include <trundlet/trundlet.h>
+
 #include "doc_examples.h"
 #include "process.h"
 #include "scratch_dir.h"
-#include "trundlet.h"
 
 using doc_examples::Example;
 using testing_support::readFile;

@@ -104,17 +104,20 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${FIXTURE_DIR}/" DESTINATION "${source}")
 file(WRITE "${script}" "first\nBAD\n")
 
-# First build: translated once, quietly, with #line directives, the script
-# and the output given as absolute paths. Warnings of the generated code are no
-# errors. The translator's report reaches the build output as it wrote it,
-# with nothing of the module around it; its echo does not.
+# First build: translated once, quietly, the script and the output given as
+# absolute paths, with #line directives that name the script by its path from
+# the build folder, where the compiler runs: its messages name it so. Warnings
+# of the generated code are no errors. The translator's report reaches the
+# build output as it wrote it, with nothing of the module around it; its echo
+# does not.
 configure("${build}" ok)
 build("${build}" ok)
 expect_translations("${build}/program.cpp" 1)
-expect_arguments("${build}/program.cpp"
-                 "[--quiet] [--line-directives] [--] [${script}] [${build}/program.cpp]")
+expect_arguments("${build}/program.cpp" "[--quiet] [--line-directives=../source dir/my script.trd] \
+[--] [${script}] [${build}/program.cpp]")
 expect_program("${build}" "v1 first")
 expect_in_build_output("\n${script}:2: warning: invalid line: BAD\n")
+expect_in_build_output("\n../source dir/my script.trd:1:2: warning: #warning")
 string(FIND "${build_output}" "TrundletAddProgram" module_at)
 string(FIND "${build_output}" "\nfirst\n" echo_at)
 if(NOT module_at EQUAL -1 OR NOT echo_at EQUAL -1)

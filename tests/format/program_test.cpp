@@ -10,6 +10,7 @@
 
 #include "process.h"
 #include "scratch_dir.h"
+#include "test_text.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ using testing_support::ProcessResult;
 using testing_support::readFile;
 using testing_support::runProcess;
 using testing_support::ScratchDir;
+using testing_support::underSizeLimit;
 using testing_support::writeFile;
 
 const std::string kUnformatted = "ENTRY\n\t\t\tWHILE a\nF_X\n\tENDWHILE\n";
@@ -160,6 +162,35 @@ TEST(FormatProgram, AFailedWriteToStandardOutputIsReported) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "trundlet-format: error: cannot write to standard output: No space left on device\n");
+}
+
+// A file-size limit is a write that fails, as a full disk is, whether
+// SIGXFSZ is at its default or ignored: a file whose text would cross it
+// stays as it was and leaves no temporary file, a smaller one is still
+// replaced, and standard output redirected to a file says what failed.
+TEST(FormatProgram, AFileSizeLimitIsAFailedWrite) {
+  ScratchDir dir;
+  const std::string big = dir / "big.trd", small = dir / "small.trd";
+  const std::string bigText = "ENTRY\n" + repeat("\t\tF_X\n", 400);  // formatted: 1606 bytes
+  for (bool ignoreSignal : {false, true}) {
+    SCOPED_TRACE(ignoreSignal ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+    ASSERT_TRUE(writeFile(big, bigText));
+    ASSERT_TRUE(writeFile(small, kUnformatted));
+    ProcessResult inPlace =
+        runProcess(underSizeLimit({TRUNDLET_FORMAT_EXE, "-i", big, small}, ignoreSignal));
+    EXPECT_EQ(inPlace.status, 1);
+    EXPECT_EQ(inPlace.err,
+              "trundlet-format: error: cannot replace '" + big + "': File too large\n");
+    EXPECT_EQ(readFile(big), bigText);
+    EXPECT_EQ(readFile(small), kFormatted);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"big.trd", "small.trd"}));
+
+    ProcessResult out =
+        runProcess(underSizeLimit({TRUNDLET_FORMAT_EXE, big}, ignoreSignal, dir / "out.txt"));
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, "trundlet-format: error: cannot write to standard output: File too large\n");
+    ASSERT_EQ(::unlink((dir / "out.txt").c_str()), 0);
+  }
 }
 
 TEST(FormatProgram, WrongUsageIsStatusTwoHelpAndVersionAreZero) {

@@ -1,7 +1,7 @@
 # cmake -DMODE=<mode> -DWORK=<dir> -DCONSUMER=<dir> -DTRUNDLET_BUILD=<dir>
 #       -DTRUNDLET=<built trundlet> -DCONFIG=<config> -DGENERATOR=<generator>
 #       [-DMAKE_PROGRAM=<path>] [-DCXX=<compiler>] [-DPLATFORM=<platform>]
-#       -P use_package.cmake
+#       [-DSANITIZE=ON] -P use_package.cmake
 #
 # Builds and runs the consumer project against trundlet as a package, all in
 # <dir>, which is emptied first, and checks what the build log shows of the
@@ -56,6 +56,7 @@ function(check_installed prefix)
                         lib/cmake/trundlet/trundletTargets.cmake
                         lib/cmake/trundlet/TrundletAddProgram.cmake
                         lib/cmake/trundlet/TrundletGeneratedFlags.cmake
+                        include/trundlet/trundlet.h lib/libtrundlet.a lib/libtrundlet-core.a
                         share/man/man1/trundlet.1 share/doc/trundlet/language.md
                         share/trundlet/editors/vscode/package.json
                         share/trundlet/editors/vscode/syntaxes/trundlet.tmLanguage.json
@@ -84,6 +85,11 @@ if(MAKE_PROGRAM)
 endif()
 if(CXX)
   list(APPEND configure "-DCMAKE_CXX_COMPILER=${CXX}")
+endif()
+# A library built under the sanitizers links their runtimes into the
+# consumer's program that embeds it.
+if(SANITIZE AND NOT MODE STREQUAL "subproject")
+  list(APPEND configure "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
 endif()
 
 if(MODE STREQUAL "subproject")
@@ -126,6 +132,8 @@ expect_program(into_target "The answer is 42\n")  # trundlet_translate(TARGET)
 expect_program(by_variable "The answer is 42\n")  # TRUNDLET_EXECUTABLE
 expect_program(loud "HELLO!\n")  # SOURCES and INCLUDES
 expect_program(by_hand "The answer is 42\n")  # trundlet_translate(), into a new folder
+expect_program(command "a command\n")  # a "#!" first line, STRICT
+expect_program(embed "translated, 1 report, line 1 a comment, line 4 calls TWICE\n")  # trundlet::library
 
 # The translator's reports reach the log as it writes them, naming the script
 # by its absolute path; nothing in the log comes from the CMake module.
@@ -138,9 +146,13 @@ if(NOT module_at EQUAL -1)
   message(FATAL_ERROR "the build log names the CMake module:\n${log}")
 endif()
 
-# The generated file carries #line directives that name the script.
+# The generated file carries #line directives that name the script by its
+# path from the build folder, where the compiler runs.
 file(READ "${WORK}/build/greet.cpp" greet_cpp)
-regex_quote(greet "${CONSUMER}/greet.trd")
+file(REAL_PATH "${WORK}/build" real_build)
+file(REAL_PATH "${CONSUMER}" real_consumer)
+file(RELATIVE_PATH greet "${real_build}" "${real_consumer}/greet.trd")
+regex_quote(greet "${greet}")
 expect_match("${greet_cpp}" "(^|\n)#line [0-9]+ \"${greet}\"\n" "#line directives" "${greet_cpp}")
 
 # With STRICT, the same reports are errors and fail the build.

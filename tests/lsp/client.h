@@ -21,8 +21,11 @@ using namespace std::chrono_literals;
 
 class Client {
  public:
-  // Starts `program` with `environment` added to the test's own.
-  explicit Client(const std::string& program, const std::map<std::string, std::string>& environment = {});
+  // Starts `program` with `environment` added to the test's own; its
+  // standard error goes to the file `log` when that is not empty.
+  explicit Client(const std::string& program,
+                  const std::map<std::string, std::string>& environment = {},
+                  const std::string& log = "");
   ~Client();
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;

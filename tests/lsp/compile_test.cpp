@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "client.h"
+#include "compile_support.h"
 #include "process.h"
 #include "scratch_dir.h"
 
@@ -21,36 +22,6 @@ namespace {
 using testing_support::ScratchDir;
 
 const std::string kServer = TRUNDLET_LSP_EXE;
-
-// The diagnostics from the compiler in `params`, as "line severity message".
-std::vector<std::string> compilerMarks(const Json& params) {
-  std::vector<std::string> marks;
-  if (params.is_null()) return marks;
-  for (const Json& d : params["diagnostics"]) {
-    if (d["source"] != "c++") continue;
-    marks.push_back(std::to_string(d["range"]["start"]["line"].get<int>()) + " " +
-                    std::to_string(d["severity"].get<int>()) + " " + d["message"].get<std::string>());
-  }
-  return marks;
-}
-
-// Waits for diagnostics of `uri` that hold a compiler's message.
-Json compiled(Client& client, const std::string& uri, std::chrono::milliseconds wait = 60s) {
-  return client.waitFor("textDocument/publishDiagnostics", [&](const Json& params) {
-    return params["uri"] == uri && !compilerMarks(params).empty();
-  }, wait);
-}
-
-void save(Client& client, const std::string& uri) {
-  client.notify("textDocument/didSave", {{"textDocument", {{"uri", uri}}}});
-}
-
-bool contains(const std::vector<std::string>& marks, const std::string& text) {
-  for (const std::string& mark : marks) {
-    if (mark.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 TEST(CompileOnSave, TheCompilersMessagesLandOnTheScriptLines) {
   ScratchDir temporary;
@@ -122,17 +93,9 @@ if [ "$n" = 0 ]; then sleep 30; fi
 echo "script.trd:2:1: error: run $n"
 )sh";
 
-class StandInCompiler : public testing::Test {
+class StandInCompiler : public StandIn {
  protected:
-  void SetUp() override {
-    compiler = scratch / "compiler";
-    ASSERT_TRUE(testing_support::writeFile(compiler, kSlowCompiler));
-    chmod(compiler.c_str(), 0755);
-    runs = scratch / "runs";
-    mkdir(runs.c_str(), 0700);
-    temporary = scratch / "tmp";
-    mkdir(temporary.c_str(), 0700);
-  }
+  void SetUp() override { writeCompiler(kSlowCompiler); }
   // Waits for the stand-in's run `n` to have started; its pid.
   int started(int n) {
     for (int tries = 0; tries < 2000; ++tries) {
@@ -143,8 +106,6 @@ class StandInCompiler : public testing::Test {
     }
     return 0;
   }
-  ScratchDir scratch;
-  std::string compiler, runs, temporary;
 };
 
 TEST_F(StandInCompiler, ANewerSaveCancelsTheOlderCompile) {

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <trundlet/trundlet.h>
+
 #include "client.h"
-#include "indent.h"
 
 namespace lsp_test {
 namespace {
@@ -93,6 +94,8 @@ TEST(Diagnostics, MarkTheReportedLinesInEitherEncoding) {
        {{2, 1, 3, "unknown escape"}}},
       {"spaces before a keyword", "ENTRY\n  IF a\nENDIF\n", false, {{1, 0, 6, "invalid line: spaces"}}},
       {"a clean script", "ENTRY\nF_PRINT @A@_\n", false, {}},
+      {"a command's first line is a comment", "#!/usr/bin/env trundlet-run\n[void]F_A\nF_NL\nENDDEF\n"
+       "ENTRY\nF_A\n", false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,6 +135,46 @@ TEST(Diagnostics, FollowEachChangeOfTheText) {
   expectMarks(change(6, {edit(at(0, 0), at(3, 0), "ENTRY\n"), edit(at(1, 0), at(1, 0), "oops\n")}),
               {{1, 0, 4, "invalid line"}});
   expectMarks(change(7, {Json{{"text", "ENTRY\nWAIT\n"}}}), {{1, 0, 4, "invalid line: WAIT needs a space"}});
+}
+
+// Lines past each size the translation works in (half a piece, whose room is
+// more than 64 KiB; a piece; two; the output file's 1 MiB window), of every
+// line kind that scans its line in pieces: the diagnostics come, the escape
+// at the end of the line in its place, and the line after is reached.
+TEST(Diagnostics, LongLinesGiveTheirDiagnostics) {
+  struct Case {
+    const char* what;
+    std::string before, part, after;  // the line is `before`, `part` repeated, `after`
+    bool escape;                      // whether an "@x" in `after` is reported
+  };
+  const Case cases[] = {
+      {"a typed assignment", "[int]", "a+b ", "@x -> y", true},
+      {"a plain assignment's target", "1 -> ", "t", "", false},
+      {"a condition", "IF ", "a=b|", "1", false},
+      {"WAIT", "WAIT ", "9", "", false},
+      {"F_PRINT", "F_PRINT ", "a ", "@x", true},
+      {"a call expression", "[int]F_X ", "a ", "-> y", false},
+  };
+  Client client(kServer);
+  client.initialize(Json::object(), {{"compileOnSave", false}});
+  int document = 0;
+  for (const Case& c : cases) {
+    for (std::size_t size : {40000u, 70000u, 140000u, 1100000u}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size) + " bytes");
+      std::string line = c.before;
+      while (line.size() < c.before.size() + size) line += c.part;
+      std::size_t escape = line.size() + c.after.find('@');
+      line += c.after;
+      std::string uri = uriOf("long" + std::to_string(++document) + ".trd");
+      client.open(uri, "ENTRY\n" + line + "\nbad\n");
+      std::vector<Mark> marks;
+      if (c.escape) marks.push_back({1, escape, escape + 2, "unknown escape"});
+      marks.push_back({2, 0, 3, "invalid line"});
+      expectMarks(client.diagnostics(uri), marks);
+      Json hover = client.request("textDocument/hover", textPosition(uri, 1, 0));
+      EXPECT_TRUE(hover.contains("result")) << "no hover on the long line";
+    }
+  }
 }
 
 TEST_F(Features, HoverShowsTheCxxOfTheLineOrWhatAnEscapeIs) {
@@ -196,6 +239,20 @@ TEST_F(Features, SymbolsAreTheBlocksAndTheMainSection) {
   EXPECT_EQ(symbols[0]["selectionRange"], Json({{"start", at(1, 7)}, {"end", at(1, 10)}}));
   EXPECT_EQ(symbols[1]["name"], "main");
   EXPECT_EQ(symbols[1]["range"], Json({{"start", at(5, 0)}, {"end", at(9, 8)}}));
+}
+
+// A command's first line is a comment: no symbol of its own, and the
+// function after it one symbol.
+TEST(Symbols, ACommandsFirstLineIsNoFunction) {
+  Client client(kServer);
+  client.initialize();
+  std::string uri = uriOf("command.trd");
+  client.open(uri, "#!/usr/bin/env trundlet-run\n[void]F_A\n\tF_NL\nENDDEF\nENTRY\nF_A\n");
+  Json symbols = client.request("textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}})["result"];
+  ASSERT_EQ(symbols.size(), 2u) << symbols.dump();
+  EXPECT_EQ(symbols[0]["name"], "A");
+  EXPECT_EQ(symbols[0]["range"], Json({{"start", at(1, 0)}, {"end", at(3, 6)}}));
+  EXPECT_EQ(symbols[1]["name"], "main");
 }
 
 TEST_F(Features, CompletionOffersKeywordsRuntimeAndOwnFunctions) {
@@ -268,7 +325,7 @@ TEST(Formatting, IsTrundletFormatWhateverTheClientsOptions) {
     ASSERT_TRUE(response["result"].is_array()) << response.dump();
     std::string expected = c.formatted.empty() ? c.text : c.formatted;
     EXPECT_EQ(applied(c.text, response["result"]), expected);
-    EXPECT_EQ(applied(c.text, response["result"]), trundlet_format::reindent(c.text)) << "not trundlet-format's";
+    EXPECT_EQ(applied(c.text, response["result"]), trundlet::reindent(c.text).text) << "not trundlet-format's";
     if (c.formatted.empty()) {
       EXPECT_TRUE(response["result"].empty());
     }

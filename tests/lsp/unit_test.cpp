@@ -1,8 +1,10 @@
 // The server's own parts, in memory: positions in both encodings, the
-// message reader however the bytes arrive, and the reading of a
-// compiler's messages.
+// message reader however the bytes arrive, the reading of a compiler's
+// messages, and the settings of compiling.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "documents.h"
 #include "framing.h"
 #include "positions.h"
+#include "settings.h"
 
 namespace trundlet_lsp {
 namespace {
@@ -47,10 +50,31 @@ TEST(Positions, BytesAndProtocolPositionsMapBothWays) {
   EXPECT_EQ(lines.scriptLineEnd(text, 1), 8u);
 }
 
-TEST(Positions, TabsAreSkippedInTheTranslatorsCounting) {
-  EXPECT_EQ(offsetWithTabs("\tF_A\t@x", 3), 5u);
-  EXPECT_EQ(offsetWithTabs("\tF_A\t@x", 9), 7u);
-  EXPECT_EQ(positionWithoutTabs("\tF_A\t@x", 6), 4u);
+// The cursor that the diagnostics of a long line walk with finds what the
+// whole count from the line's start finds, for offsets in order, offsets
+// inside a character, and offsets that go back or on to another line.
+TEST(Positions, CursorsCountOnAsTheWholeCountDoes) {
+  const std::vector<std::string> pieces = {"a",    "\t",       "\r",           "\n",
+                                           "\r\n", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+                                           "\x80", "\xf0"};
+  std::mt19937 random(27);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += pieces[random() % pieces.size()];
+    LineIndex lines(text);
+    for (Encoding encoding : {Encoding::utf16, Encoding::utf8}) {
+      PositionCursor cursor(lines, text, encoding);
+      for (std::size_t offset = 0; offset <= text.size() + 1; offset += random() % 4) {
+        // Now and then a step back.
+        std::size_t asked = random() % 8 == 0 ? offset / 2 : offset;
+        SCOPED_TRACE("offset " + std::to_string(asked) + " of " + std::to_string(text.size()));
+        Position whole = lines.positionOf(text, asked, encoding),
+                 counted = cursor.positionOf(asked);
+        EXPECT_EQ(counted.line, whole.line);
+        EXPECT_EQ(counted.character, whole.character);
+      }
+    }
+  }
 }
 
 // The stream of a few messages, good and bad, and the bodies to get from it.
@@ -170,6 +194,51 @@ TEST(WhyInvalid, NamesTheSlip) {
   };
   for (const auto& [line, reason] : cases) {
     EXPECT_NE(whyInvalid(line).find(reason), std::string::npos) << '"' << line << "\": " << whyInvalid(line);
+  }
+}
+
+}  // namespace
+}  // namespace trundlet_lsp
+
+namespace trundlet_lsp {
+namespace {
+
+// The bounds of compiling: a value of the wrong type, or a time limit of no
+// time, keeps the setting; fewer compiles at once than one are one; a limit
+// past a day is a day.
+TEST(Settings, CompilesAtOnceAndTheTimeLimitKeepTheirBounds) {
+  struct Case {
+    const char* what;
+    Json given;
+    std::size_t most;
+    std::chrono::milliseconds limit;
+  };
+  using std::chrono::milliseconds;
+  const Case cases[] = {
+      {"left out: as many as processors, ten seconds", Json::object(), processors(),
+       milliseconds(10000)},
+      {"set, under trundlet",
+       {{"trundlet", {{"maxCompiles", 3}, {"compileTimeLimit", 2.5}}}},
+       3,
+       milliseconds(2500)},
+      {"a fraction of a millisecond is one",
+       {{"compileTimeLimit", 0.0001}},
+       processors(),
+       milliseconds(1)},
+      {"none or fewer", {{"maxCompiles", 0}, {"compileTimeLimit", 0}}, 1, milliseconds(10000)},
+      {"negative", {{"maxCompiles", -4}, {"compileTimeLimit", -1}}, 1, milliseconds(10000)},
+      {"wrong types",
+       {{"maxCompiles", 2.5}, {"compileTimeLimit", "5"}},
+       processors(),
+       milliseconds(10000)},
+      {"a week", {{"compileTimeLimit", 604800}}, processors(), milliseconds(86400000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompileSettings settings;
+    EXPECT_FALSE(readSettings(c.given, settings)) << "no compiler came";
+    EXPECT_EQ(settings.most, c.most);
+    EXPECT_EQ(settings.timeLimit, c.limit);
   }
 }
 

@@ -1,15 +1,19 @@
 // However a run ends, OUTPUT holds the earlier file or the complete new one:
 // runs ended by signals, runs racing into one OUTPUT, a run out of memory, a
 // console that cannot be written, and outputs that are links, devices and
-// FIFOs. Each is a real process.
+// FIFOs; and the temporary files of dead runs go, while those of live runs,
+// in any PID namespace, stay. Each is a real process.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -33,9 +37,11 @@ namespace {
 const std::string kEarlier = "an earlier output\n";
 
 // A script that takes a while to write, with reports along the way, so that
-// console lines are written while the output is.
-std::string slowScript(const std::string& word) {
-  return "ENTRY\n" + repeat("F_PRINT " + word + "\nbad\n", 300000);
+// console lines are written while the output is. A run of even the shortest
+// whose console is not read stops once the pipe is full, its temporary file
+// open, long before its output is written.
+std::string slowScript(const std::string& word, std::size_t lines = 300000) {
+  return "ENTRY\n" + repeat("F_PRINT " + word + "\nbad\n", lines);
 }
 
 // The complete output of `script`, made by a run of its own.
@@ -51,6 +57,15 @@ std::string completeOutput(const ScratchDir& dir, const std::string& script) {
 bool isTemporary(const std::string& name) {
   return name.rfind(".out.cpp.trundlet-", 0) == 0 && name.size() > 4 &&
          name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+// The temporary files in `dir`.
+std::vector<std::string> temporariesIn(const ScratchDir& dir) {
+  std::vector<std::string> found = dir.names();
+  found.erase(std::remove_if(found.begin(), found.end(),
+                             [](const std::string& name) { return !isTemporary(name); }),
+              found.end());
+  return found;
 }
 
 // The names in `dir` other than `expected`.
@@ -115,37 +130,117 @@ TEST(Signals, IgnoredOnesStayIgnored) {
   EXPECT_EQ(othersIn(dir, {"s.trd", "out.cpp"}), std::vector<std::string>{});
 }
 
-// The temporary files that dead runs left beside OUTPUT (SIGKILL, a power
-// cut) go with the next run into that OUTPUT; a live run's, another
-// OUTPUT's, another folder's and names that only look alike stay.
+// A run into OUTPUT in `dir` that holds its temporary file until it is let
+// go: its console is not read until finishChild().
+struct StalledRun {
+  testing_support::RunningChild child;
+  std::string temporary;  // its name, "" when it made none in ten seconds
+};
+
+StalledRun startStalled(const std::vector<std::string>& argv, const ScratchDir& dir) {
+  StalledRun run{testing_support::startChild(argv), ""};
+  if (!testing_support::readUntil(run.child, "creating header...\n")) return run;
+  for (int tries = 0; tries < 10000 && run.temporary.empty(); ++tries) {
+    std::vector<std::string> found = temporariesIn(dir);
+    if (!found.empty()) run.temporary = found.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return run;
+}
+
+// Temporary files of OUTPUT's name that no process locks go with the next
+// run into it, whatever process their names hold, this test's living one
+// included; one that a living process locks (this test, not the process its
+// name holds) stays, as do one the run cannot open, another OUTPUT's,
+// another folder's and names that only look alike. The run is a user's
+// without privileges, so that the permission bits count.
 TEST(Signals, StaleTemporaryFilesOfDeadRunsGo) {
+  testing_support::Unprivileged user;
+  if (!user.unavailable().empty()) GTEST_SKIP() << user.unavailable();
   ScratchDir dir;
+  user.own(dir.path());
   ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_NL\n"));
   pid_t dead = ::fork();
   if (dead == 0) ::_exit(0);
   ASSERT_GT(dead, 0);
   ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
   const std::string d = std::to_string(dead), live = std::to_string(::getpid());
-  const std::vector<std::string> stale = {".out.cpp.trundlet-" + d + "-0.tmp",
-                                          ".out.cpp.trundlet-" + d + "-12.tmp"};
+  const std::string prefix = ".out.cpp.trundlet-";
+  const std::vector<std::string> stale = {prefix + d + "-0.tmp", prefix + d + "-12.tmp",
+                                          prefix + live + "-0.tmp"};
+  const std::string locked = prefix + d + "-1.tmp", unopenable = prefix + d + "-2.tmp";
   const std::vector<std::string> kept = {
-      ".out.cpp.trundlet-" + live + "-0.tmp", ".other.cpp.trundlet-" + d + "-0.tmp",
-      "out.cpp.trundlet-" + d + "-0.tmp",     ".out.cpp.trundlet-" + d + "-0.tmp.orig",
-      ".out.cpp.trundlet-x" + d + "-0.tmp",   ".out.cpp.trundlet-" + d + ".tmp",
-      "sub"};
+      locked, unopenable, ".other.cpp.trundlet-" + d + "-0.tmp", "out.cpp.trundlet-" + d + "-0.tmp",
+      prefix + d + "-0.tmp.orig", ".out.cpp.trundlet-x" + d + "-0.tmp", prefix + d + ".tmp",
+      prefix + "0-0.tmp", "sub"};
   fs::create_directory(dir / "sub");
-  ASSERT_TRUE(writeFile(dir / ("sub/.out.cpp.trundlet-" + d + "-0.tmp"), "x"));
+  ASSERT_TRUE(writeFile(dir / ("sub/" + prefix + d + "-0.tmp"), "x"));
   for (const std::string& name : stale) ASSERT_TRUE(writeFile(dir / name, "x"));
   for (const std::string& name : kept) {
     if (name == "sub") continue;
     ASSERT_TRUE(writeFile(dir / name, "x"));
   }
-  ASSERT_EQ(runProcess({TRUNDLET_EXE, "--quiet", dir / "s.trd", dir / "out.cpp"}).status, 0);
+  fs::permissions(dir / unopenable, fs::perms::none);
+  int lock = ::open((dir / locked).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(lock, LOCK_SH), 0) << "a shared lock is a lock too";
+  auto run = runProcess(user.command({TRUNDLET_EXE, "--quiet", dir / "s.trd", dir / "out.cpp"}));
+  ::close(lock);
+  EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::string> expected = kept;
   expected.insert(expected.end(), {"out.cpp", "s.trd"});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir.names(), expected);
-  EXPECT_TRUE(fs::exists(dir / ("sub/.out.cpp.trundlet-" + d + "-0.tmp")));
+  EXPECT_TRUE(fs::exists(dir / ("sub/" + prefix + d + "-0.tmp")));
+}
+
+// A run killed outright while it held its temporary file leaves the file,
+// but not its lock: the next run into that OUTPUT removes the file.
+TEST(Signals, AKilledRunsTemporaryFileGoesWithTheNextRun) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "slow.trd", slowScript("x", 20000)));
+  ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_NL\n"));
+  StalledRun killed = startStalled({TRUNDLET_EXE, dir / "slow.trd", dir / "out.cpp"}, dir);
+  ASSERT_NE(killed.temporary, "");
+  ::kill(killed.child.pid, SIGKILL);
+  EXPECT_EQ(testing_support::finishChild(killed.child), 128 + SIGKILL);
+  EXPECT_EQ(temporariesIn(dir), std::vector<std::string>{killed.temporary});
+  EXPECT_EQ(runProcess({TRUNDLET_EXE, "--quiet", dir / "s.trd", dir / "out.cpp"}).status, 0);
+  EXPECT_EQ(temporariesIn(dir), std::vector<std::string>{});
+}
+
+// Runs in different PID namespaces sharing the folder, where the process
+// number in one's temporary name means nothing to the other: a run made
+// while the other holds its temporary file leaves that file alone, either
+// way round and in every round, and the held run then replaces OUTPUT last.
+TEST(Concurrency, ALiveRunInAnotherPidNamespaceIsNeverDisturbed) {
+  const std::vector<std::string> inNamespace = {"/usr/bin/unshare", "--pid", "--fork"};
+  std::vector<std::string> probe = inNamespace;
+  probe.push_back("/bin/true");
+  if (runProcess(probe).status != 0) {
+    GTEST_SKIP() << "no PID namespace here (needs root and unshare from util-linux)";
+  }
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "slow.trd", slowScript("x", 20000)));
+  ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nF_NL\n"));
+  const std::string complete = completeOutput(dir, "slow.trd");
+  for (bool heldInside : {false, true}) {
+    for (int round = 0; round < 25; ++round) {
+      SCOPED_TRACE(std::string(heldInside ? "held run" : "other run") +
+                   " in a PID namespace, round " + std::to_string(round));
+      std::vector<std::string> held = {TRUNDLET_EXE, dir / "slow.trd", dir / "out.cpp"};
+      std::vector<std::string> other = {TRUNDLET_EXE, "--quiet", dir / "s.trd", dir / "out.cpp"};
+      std::vector<std::string>& wrapped = heldInside ? held : other;
+      wrapped.insert(wrapped.begin(), inNamespace.begin(), inNamespace.end());
+      StalledRun stalled = startStalled(held, dir);
+      EXPECT_NE(stalled.temporary, "");
+      auto otherRun = runProcess(other);
+      EXPECT_EQ(otherRun.status, 0) << otherRun.err;
+      EXPECT_EQ(temporariesIn(dir), std::vector<std::string>{stalled.temporary});
+      ASSERT_EQ(testing_support::finishChild(stalled.child), 0);
+      ASSERT_TRUE(readFile(dir / "out.cpp") == complete);
+      ASSERT_EQ(temporariesIn(dir), std::vector<std::string>{});
+    }
+  }
 }
 
 // A console reader that leaves while SIGPIPE is ignored: the translation

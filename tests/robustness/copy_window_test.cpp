@@ -14,10 +14,13 @@
 #include <cstring>
 #include <sstream>
 
+#include <trundlet/file.h>
+
 #include "process.h"
 #include "scratch_dir.h"
+#include "signals.h"
 #include "test_text.h"
-#include "trundlet.h"
+#include "translate_file.h"
 
 namespace {
 

@@ -1,21 +1,25 @@
 // Failing steps of writing the output: wherever the temporary file cannot be
 // made, written, closed or put in place, the run reports "Unable to write
 // file", ends with its failure status, leaves the earlier output as it was
-// and no temporary file behind.
+// and no temporary file behind. And the lock on the temporary file: held at
+// every step, and lost to another run before it is taken.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "in_memory.h"
 #include "process.h"
 #include "scratch_dir.h"
 #include "test_text.h"
-#include "trundlet.h"
+#include "translate_file.h"
 
 using testing_support::ScratchDir;
 
@@ -181,6 +185,97 @@ TEST_F(OutputFaults, EveryOtherFailingStepLeavesTheEarlierOutput) {
     ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
     expectNothingChanged(translate(scratch_, scratch_ / "out.cpp", failingStep(step)), scratch_,
                          normal_);
+  }
+}
+
+// True when a lock on the file at `path` is held: another opening of it,
+// as another run's, cannot take one at once.
+bool lockHeld(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+// The temporary file is locked at every step for which it exists, so that
+// no other run takes it for a dead run's: each write, the rename, and where
+// the rename is refused (another file system) the copy into OUTPUT, up to
+// the closing of OUTPUT. The stand-ins look at the file by its name first.
+TEST_F(OutputFaults, TheTemporaryFileIsLockedWhileItExists) {
+  for (bool renameRefused : {false, true}) {
+    SCOPED_TRACE(renameRefused ? "rename refused" : "renamed");
+    std::string temporary;
+    std::vector<std::string> unlocked;  // the steps where it was not
+    auto look = [&](const char* step) {
+      bool exists = !temporary.empty() && ::access(temporary.c_str(), F_OK) == 0;
+      if (!exists || lockHeld(temporary)) return;
+      if (unlocked.empty() || unlocked.back() != step) unlocked.push_back(step);
+    };
+    std::size_t writes = 0;
+    trundlet::FileCalls calls = faultyWrite(writes, 0, {});
+    auto shortWrite = calls.write;
+    calls.open = [&](const char* path, int flags, mode_t mode) {
+      if ((flags & O_EXCL) != 0) temporary = path;
+      return ::open(path, flags, mode);
+    };
+    calls.write = [&](int fd, const void* data, std::size_t size) {
+      look("write");
+      return shortWrite(fd, data, size);
+    };
+    calls.close = [&](int fd) { return look("close"), ::close(fd); };
+    calls.rename = [&](const char* from, const char* to) {
+      look("rename");
+      if (!renameRefused) return ::rename(from, to);
+      errno = EXDEV;
+      return -1;
+    };
+    ASSERT_TRUE(testing_support::writeFile(scratch_ / "out.cpp", kOlder));
+    EXPECT_EQ(translate(scratch_, scratch_ / "out.cpp", calls).status, Status::ok);
+    EXPECT_NE(temporary, "");
+    EXPECT_EQ(unlocked, std::vector<std::string>{});
+    EXPECT_TRUE(testing_support::readFile(scratch_ / "out.cpp") == expected_);
+    EXPECT_EQ(scratch_.names(), (std::vector<std::string>{"out.cpp", "script.trd"}));
+  }
+}
+
+// Between making its temporary file and locking it, a run may lose the file
+// to another run that takes it for a dead run's: that run removes it, or is
+// still holding its lock on the way to that. Either way the run leaves the
+// file to the other run, starts again under a new name and writes OUTPUT
+// whole. The stand-in for open(2) plays the other run, on the first
+// temporary file.
+TEST_F(OutputFaults, ATemporaryFileLostBeforeItsLockIsLeftAndANewOneMade) {
+  for (bool removed : {true, false}) {
+    SCOPED_TRACE(removed ? "removed" : "locked");
+    int held = -1;
+    std::string lost;
+    trundlet::FileCalls calls;
+    calls.open = [&](const char* path, int flags, mode_t mode) {
+      int fd = ::open(path, flags, mode);
+      if (fd < 0 || (flags & O_EXCL) == 0 || !lost.empty()) return fd;
+      lost = path;
+      if (removed) {
+        ::unlink(path);
+      } else {
+        held = ::open(path, O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+      }
+      return fd;
+    };
+    Outcome run = translate(scratch_, scratch_ / "out.cpp", calls);
+    EXPECT_EQ(run.status, Status::ok);
+    EXPECT_TRUE(testing_support::readFile(scratch_ / "out.cpp") == expected_);
+    ASSERT_NE(lost, "");
+    std::vector<std::string> left = {"out.cpp", "script.trd"};
+    if (!removed) {
+      left.insert(left.begin(), lost.substr(lost.rfind('/') + 1));
+      EXPECT_EQ(testing_support::readFile(lost), "") << "the run wrote into a file it lost";
+    }
+    EXPECT_EQ(scratch_.names(), left);
+    if (held >= 0) ::close(held);
+    ::unlink(lost.c_str());
+    ::unlink((scratch_ / "out.cpp").c_str());
   }
 }
 

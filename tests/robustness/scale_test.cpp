@@ -5,11 +5,11 @@
 
 #include <sstream>
 
+#include "compiler_display.h"
 #include "in_memory.h"
 #include "process.h"
 #include "scratch_dir.h"
 #include "test_text.h"
-#include "trundlet.h"
 
 using testing_support::ScratchDir;
 

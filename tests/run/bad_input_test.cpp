@@ -44,6 +44,19 @@ TEST_F(RunnerTest, BadInputIsOneLineAndAStatus) {
        "trundlet-run: error: no C++ compiler: set CXX or install c++\n", 1},
       {"a compiler that fails", {"@hello"}, {"CXX=/bin/false"},
        "trundlet-run: error: the C++ compiler '/bin/false' failed to tell its version\n", 1},
+      // The compiler's launcher, given on its own or as the first words of CXX.
+      {"launcher names nothing", {"@hello"}, {"TRUNDLET_CXX_LAUNCHER=/no/such/cache --quiet"},
+       "trundlet-run: error: no compiler launcher at TRUNDLET_CXX_LAUNCHER='/no/such/cache "
+       "--quiet': No such file or directory\n",
+       1},
+      {"CXX's launcher names nothing", {"@hello"}, {"CXX=no-such-cache c++"},
+       "trundlet-run: error: no compiler launcher at CXX='no-such-cache c++': No such file or "
+       "directory\n",
+       1},
+      {"CXX's compiler names nothing", {"@hello"}, {"CXX=env /no/such/c++"},
+       "trundlet-run: error: no C++ compiler at CXX='env /no/such/c++': No such file or "
+       "directory\n",
+       1},
       // The settings.
       {"a cap that is no size", {"@hello"}, {"TRUNDLET_CACHE_SIZE=lots"},
        "trundlet-run: error: TRUNDLET_CACHE_SIZE is not a size (bytes, or a number with K, M "

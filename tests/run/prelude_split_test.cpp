@@ -5,7 +5,7 @@
 #include <string>
 
 #include "prelude_split.h"
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 namespace {
 

@@ -9,7 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
+
+#include "console_display.h"
+#include "sink.h"
+#include "translate.h"
 
 namespace testing_support {
 

@@ -80,6 +80,16 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
   return result;
 }
 
+std::vector<std::string> underSizeLimit(const std::vector<std::string>& argv, bool ignoreSignal,
+                                        const std::string& output) {
+  std::string line = ignoreSignal ? "trap '' XFSZ; " : "";
+  line += "ulimit -f 1; out=$1; shift; ";
+  line += "if [ -n \"$out\" ]; then exec \"$@\" >\"$out\"; else exec \"$@\"; fi";
+  std::vector<std::string> command = {"/bin/sh", "-c", line, "sh", output};
+  command.insert(command.end(), argv.begin(), argv.end());
+  return command;
+}
+
 RunningChild startChild(const std::vector<std::string>& argv, bool defaultSigpipe,
                         const std::string& errors) {
   RunningChild child;

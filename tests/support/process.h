@@ -24,6 +24,13 @@ enum class Input {
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& input = "",
                          Input mode = Input::closeAfter, const std::string& directory = "");
 
+// `argv` as a command run through the shell under a file-size limit of one
+// block (ulimit -f 1), with SIGXFSZ at its default or, with `ignoreSignal`,
+// ignored; its standard output goes to the file `output` when that is not
+// empty. Writes past the limit then fail part way through.
+std::vector<std::string> underSizeLimit(const std::vector<std::string>& argv, bool ignoreSignal,
+                                        const std::string& output = "");
+
 // A child whose standard output the test reads while it runs; its standard
 // input is /dev/null and its standard error is the test's own.
 struct RunningChild {

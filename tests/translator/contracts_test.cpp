@@ -9,11 +9,17 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include <trundlet/trundlet.h>
+
+#include "compiler_display.h"
+#include "fd_console.h"
 #include "process.h"
-#include "trundlet.h"
+#include "translate.h"
+#include "sink.h"
 
 namespace {
 
@@ -135,6 +141,28 @@ class WindowSink : public trundlet::Sink {
   void drain() override { setWindow(window_, 0, sizeof window_); }
   char window_[64];
 };
+
+// A window smaller than the room claimed fails the sink at once, in every
+// build, where waiting for the room would wait for ever; the room is there
+// all the same, and what goes into it is dropped.
+TEST(Sink, AClaimLargerThanTheWindowFailsTheSink) {
+  WindowSink sink;
+  sink.append("fits");
+  EXPECT_FALSE(sink.failed());
+  char* out = sink.claim(1000);
+  std::memset(out, 'x', 1000);  // the sanitizers' build catches room that is not there
+  sink.release(out + 1000);
+  EXPECT_TRUE(sink.failed());
+  for (int i = 0; i < 10000; ++i) sink.put('y');
+  sink.append(std::string(5000, 'z'));
+  EXPECT_TRUE(sink.failed());
+  // The translation that claims it ends, as a failed write does.
+  WindowSink small;
+  trundlet::Display quiet;
+  EXPECT_EQ(
+      trundlet::translateBytes("ENTRY\nF_PRINT " + std::string(200, 'a') + "\n", small, quiet),
+      trundlet::Status::unwritable);
+}
 
 TEST(SinkDeathTest, WritingPastTheRoomClaimedIsCaught) {
   WindowSink sink;

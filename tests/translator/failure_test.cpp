@@ -138,14 +138,10 @@ TEST(FailedWrite, FullDevice) {
 // Runs the translator with a file size limit of one block, so that writes
 // past the limit fail part way through: with SIGXFSZ ignored, or at its
 // default, where the signal that the write raises must not end the run.
-testing_support::ProcessResult runWithSizeLimit(const std::vector<std::string>& args,
+testing_support::ProcessResult runWithSizeLimit(std::vector<std::string> args,
                                                 bool ignoreSignal = true) {
-  std::vector<std::string> argv = {
-      "/bin/sh", "-c",
-      std::string(ignoreSignal ? "trap '' XFSZ; " : "") + "ulimit -f 1; exec \"$0\" \"$@\"",
-      TRUNDLET_EXE};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return runProcess(argv);
+  args.insert(args.begin(), TRUNDLET_EXE);
+  return runProcess(testing_support::underSizeLimit(args, ignoreSignal));
 }
 
 // Several kilobytes of output, well past one block.

@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <trundlet/file.h>
+#include <trundlet/trundlet.h>
+
+#include "console_display.h"
 #include "scratch_dir.h"
-#include "trundlet.h"
+#include "sink.h"
+#include "translate.h"
 
 namespace {
 
@@ -79,6 +84,65 @@ TEST(TranslateBytes, Strict) {
   trundlet::Translation rejected = trundlet::translateBytes("ENTRY\nbad\n", strict);
   EXPECT_EQ(rejected.status, trundlet::Status::rejected);
   EXPECT_EQ(rejected.reports.size(), 1u);
+}
+
+// The facts without their C++, as a language server asks them, hold the
+// whole translation's reports, for lines past each size the translation
+// works in: half a piece (where a piece's room is more than 64 KiB), a
+// piece, two, and the output file's 1 MiB window. Every line kind that scans
+// its line in pieces.
+TEST(LineFacts, HoldTheTranslationsReportsOnLinesOfAnySize) {
+  auto repeat = [](std::string_view part, std::size_t size) {
+    std::string text;
+    while (text.size() < size) text += part;
+    return text;
+  };
+  struct Shape {
+    const char* what;
+    std::string before, part, after;
+  };
+  const Shape shapes[] = {
+      {"a typed assignment's value", "[int]", "a a+@x", " -> y"},
+      {"a plain assignment's target", "1 -> ", "t", ""},
+      {"a condition", "IF ", "a=b|", ""},
+      {"WAIT", "WAIT ", "9", ""},
+      {"F_PRINT", "F_PRINT ", "a @x ", ""},
+      {"a call expression's arguments", "[int]F_X ", "a ", "-> y"},
+  };
+  trundlet::FactsOptions withoutCpp;
+  withoutCpp.cpp = false;
+  for (const Shape& shape : shapes) {
+    for (std::size_t size : {40000u, 70000u, 140000u, 1100000u}) {
+      SCOPED_TRACE(std::string(shape.what) + ", " + std::to_string(size) + " bytes");
+      const std::string script =
+          "ENTRY\n" + shape.before + repeat(shape.part, size) + shape.after + "\nENDIF\nbad @q\n";
+      std::vector<trundlet::KeptReport> told;  // the facts' reports, as the translation words them
+      ASSERT_EQ(trundlet::eachLineFacts(
+                    script,
+                    [&](const trundlet::LineFacts& line) {
+                      if (line.kind == trundlet::LineKind::invalid) {
+                        told.push_back({trundlet::ReportKind::invalidLine, line.number, 0, 0, ""});
+                      }
+                      for (const trundlet::Escape& escape : line.escapes) {
+                        if (escape.known) continue;
+                        told.push_back({trundlet::ReportKind::unknownEscape, line.number, 0,
+                                        escape.at, std::string(1, escape.letter)});
+                      }
+                    },
+                    withoutCpp),
+                trundlet::Status::ok);
+      trundlet::Translation translation = trundlet::translateBytes(script);
+      ASSERT_EQ(told.size(), translation.reports.size());
+      for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].kind, translation.reports[i].kind);
+        EXPECT_EQ(told[i].line, translation.reports[i].line);
+        if (told[i].kind == trundlet::ReportKind::invalidLine) continue;
+        EXPECT_EQ(told[i].position, translation.reports[i].position);
+        EXPECT_EQ(told[i].text, translation.reports[i].text);
+      }
+      EXPECT_EQ(told.back().line, 4u) << "the line after the long one is not reached";
+    }
+  }
 }
 
 // The outline walks the script as the translator does.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "trundlet.h"
+#include <trundlet/trundlet.h>
 
 using namespace std::string_literals;
 

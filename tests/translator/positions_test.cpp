@@ -137,12 +137,16 @@ TEST(Strict, AnyReportFailsTheRunAndWritesNothing) {
     EXPECT_EQ(readFile(dir / "out.cpp"), "earlier\n");
   }
 
-  // A script with nothing to report is written as usual.
-  ASSERT_TRUE(writeFile(dir / "clean.trd", "ENTRY\nF_NL\n"));
-  auto clean = runProcess({TRUNDLET_EXE, "--strict", "--quiet", dir / "clean.trd", dir / "out.cpp"});
-  EXPECT_EQ(clean.status, 0);
-  EXPECT_EQ(clean.err, "");
-  EXPECT_NE(readFile(dir / "out.cpp").find("NL();\n"), std::string::npos);
+  // A script with nothing to report is written as usual, a first line of a
+  // command ("#!") included.
+  for (const char* clean : {"ENTRY\nF_NL\n", "#!/usr/bin/env trundlet-run\nENTRY\nF_NL\n"}) {
+    SCOPED_TRACE(clean);
+    ASSERT_TRUE(writeFile(dir / "clean.trd", clean));
+    auto run = runProcess({TRUNDLET_EXE, "--strict", "--quiet", dir / "clean.trd", dir / "out.cpp"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(readFile(dir / "out.cpp").find("NL();\n"), std::string::npos);
+  }
 }
 
 // A script whose mistakes sit on known lines: in a definition block, in the
@@ -304,6 +308,8 @@ TEST_P(EachCompiler, MessagesNameTheScriptLines) {
       {"open WHILE", "$ 8 lines\nENTRY\n[int]0 -> a\nWHILE a<3\n\ta+1 -> a\n\tF_PRINT a\n"
                      "$ no ENDWHILE\nF_NL\n", {2, 8}},
       {"main defined", "[int]F_main\n\tTOSS 0\nENDDEF\n$ x\nENTRY\nF_NL\n", {1, 5}},
+      // A command's first line is a comment: the lines after it keep their numbers.
+      {"a command", "#!/usr/bin/env trundlet-run\nENTRY\n[int]1 -> a\nundefined_c+1 -> a\n", {4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -350,6 +356,30 @@ TEST_P(EachCompiler, PathIsEscapedForEveryStandard) {
     EXPECT_NE(compiled.err.find(name + ":2:"), std::string::npos) << compiled.err;
     EXPECT_EQ(compiled.err.find("warning"), std::string::npos) << compiled.err;
   }
+}
+
+// --line-directives=NAME: every directive names NAME, escaped as a path is,
+// and so do the compiler's messages, while the reports still name the path
+// the script was read from. An empty NAME is a usage error that writes nothing.
+TEST(LineDirectives, NamedOtherThanThePath) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\nbad\nundefined_c -> x\n"));
+  const std::string name = "../src/\"s\".trd";
+  auto run = runProcess({TRUNDLET_EXE, "--quiet", "--line-directives=" + name, dir / "s.trd",
+                         dir / "s.cpp"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, dir / "s.trd:2: warning: invalid line: bad\n");
+  std::string out = readFile(dir / "s.cpp");
+  EXPECT_NE(out.find("#line 1 \"../src/\\\"s\\\".trd\"\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find(dir.path()), std::string::npos) << out;
+  auto compiled = runProcess({CXX_COMPILER, "-std=c++17", "-fsyntax-only", dir / "s.cpp"});
+  EXPECT_NE(compiled.err.find(name + ":3:"), std::string::npos) << compiled.err;
+
+  auto empty = runProcess({TRUNDLET_EXE, "--line-directives=", dir / "s.trd", dir / "e.cpp"});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err.rfind("trundlet: option '--line-directives=' needs a name\n", 0), 0u)
+      << empty.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "e.cpp"));
 }
 
 // The debugger stops on each line of the main section, the first one too,

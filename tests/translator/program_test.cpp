@@ -8,10 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include <trundlet/trundlet.h>
+
+#include "console_display.h"
 #include "expected_prelude.h"
 #include "in_memory.h"
 #include "script.h"
-#include "trundlet.h"
+#include "sink.h"
 
 using namespace std::string_literals;
 

@@ -35,7 +35,7 @@ TEST_P(Fixture, ConsoleAndGeneratedFile) {
 INSTANTIATE_TEST_SUITE_P(Scripts, Fixture,
                          testing::Values("average", "empty", "entry_only", "no_entry", "two_blocks",
                                          "no_enddef", "empty_block", "comments", "header_kinds",
-                                         "tabs", "crlf", "no_final_newline"),
+                                         "tabs", "crlf", "no_final_newline", "shebang"),
                          [](const testing::TestParamInfo<const char*>& fixture) {
                            return std::string(fixture.param);
                          });

@@ -1,7 +1,8 @@
 -- Starts trundlet-lsp for a trundlet buffer through Neovim's own client; one
 -- server serves every such buffer. vim.g.trundlet_lsp_cmd overrides the
 -- command ({ 'trundlet-lsp' }); vim.g.trundlet_lsp_settings is sent as the
--- server's settings (compiler, flags, compileOnSave).
+-- server's settings (compiler, flags, compileOnSave, maxCompiles,
+-- compileTimeLimit).
 local cmd = vim.g.trundlet_lsp_cmd or { 'trundlet-lsp' }
 if vim.fn.executable(cmd[1]) == 0 then
   if not vim.g.trundlet_lsp_warned then

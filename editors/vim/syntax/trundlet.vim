@@ -93,11 +93,16 @@ syn region trundletBody start="^" matchgroup=trundletSection end="^\t*ENDDEF\t*$
 " A region does not end where it starts, so this closes a block without body lines.
 syn match trundletEnddef "^\t*ENDDEF\t*$" contained
 
+" A file that begins with #! is a command of its own: its first line is a
+" comment, not a header. Defined after the headers, so that it wins there.
+syn match trundletShebang "\%^#!.*$" contained
+
 " ENTRY ends the definitions only between blocks: inside one it is a body line.
 syn region trundletDefinitions start="\%^" matchgroup=trundletSection end="^\t*ENTRY\t*$"
-      \ contains=trundletComment,trundletBadHeader,trundletHeader
+      \ contains=trundletShebang,trundletComment,trundletBadHeader,trundletHeader
 
 hi def link trundletComment         Comment
+hi def link trundletShebang         Comment
 hi def link trundletConditional     Conditional
 hi def link trundletBlockEnd        Conditional
 hi def link trundletLoop            Repeat

@@ -78,6 +78,21 @@ let s:traps = [
       \ [12, 1, 'F_NL', 'Function'],
       \ ]
 
+" A file that begins with #! is a command: its first line is a comment, and
+" only its first line.
+let s:command = [
+      \ [1, 1, '#!/usr/bin/env trundlet-run', 'Comment'],
+      \ [2, 1, '[void]', 'Type'],
+      \ [2, 7, 'F_HELLO', 'Function'],
+      \ [3, 2, 'F_PRINT', 'Function'],
+      \ [4, 1, 'ENDDEF', 'Keyword'],
+      \ [5, 1, '#! further down', 'Error'],
+      \ [6, 1, 'ENDDEF', 'Keyword'],
+      \ [7, 1, 'ENTRY', 'Keyword'],
+      \ [8, 1, 'F_HELLO', 'Function'],
+      \ [9, 1, '#!x', 'Error'],
+      \ ]
+
 " The group the item at a position links to: the syntax file links each item
 " to one standard group.
 function s:Group(line, col) abort
@@ -118,6 +133,7 @@ endfunction
 
 call s:Check('fixture.trd', s:fixture)
 call s:Check('traps.trd', s:traps)
+call s:Check('command.trd', s:command)
 
 enew
 if empty(s:failures)

@@ -88,7 +88,8 @@ const cases = [
     assert.equal(client.id, 'trundlet');
     assert.deepEqual(client.serverOptions, { command: server, args: [], transport: 'stdio-kind' });
     assert.ok(client.clientOptions.documentSelector.some((s) => s.language === 'trundlet' && s.scheme === 'file'));
-    assert.deepEqual(client.clientOptions.initializationOptions, { compiler: '', flags: [], compileOnSave: true });
+    assert.deepEqual(client.clientOptions.initializationOptions,
+                     { compiler: '', flags: [], compileOnSave: true, maxCompiles: null, compileTimeLimit: 10 });
     assert.equal(client.clientOptions.synchronize.configurationSection, 'trundlet');
     assert.deepEqual(seen.warnings, []);
     assert.equal(context.subscriptions.length, 1);
@@ -96,12 +97,14 @@ const cases = [
     assert.ok(client.stopped, 'deactivate stops the client');
   }],
   ['the settings: the server path and what the server compiles with', async () => {
-    const settings = { 'server.path': server, compiler: 'clang++', flags: ['-Wall'], compileOnSave: false };
+    const settings = { 'server.path': server, compiler: 'clang++', flags: ['-Wall'], compileOnSave: false,
+                       maxCompiles: 2, compileTimeLimit: 30 };
     const { seen, modules } = world({ settings });
     await activate(modules);
     const [client] = seen.clients;
     assert.equal(client.serverOptions.command, server);
-    assert.deepEqual(client.clientOptions.initializationOptions, { compiler: 'clang++', flags: ['-Wall'], compileOnSave: false });
+    assert.deepEqual(client.clientOptions.initializationOptions,
+                     { compiler: 'clang++', flags: ['-Wall'], compileOnSave: false, maxCompiles: 2, compileTimeLimit: 30 });
   }],
   ['a missing server: one warning and no client, whatever names it', async () => {
     for (const missing of ['no-such-trundlet-lsp', path.join(bin, 'nothing'), path.join(bin, 'not-runnable'), bin]) {

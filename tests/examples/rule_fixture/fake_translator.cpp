@@ -15,6 +15,7 @@ namespace {
 
 struct Options {
   bool quiet = false, strict = false, lineDirectives = false;
+  std::string lineName;  // the script's name in #line, when not its path
   std::vector<std::string> paths;
 };
 
@@ -34,6 +35,9 @@ bool parse(int argc, char** argv, Options& options) {
       options.strict = true;
     } else if (arg == "--line-directives") {
       options.lineDirectives = true;
+    } else if (arg.rfind("--line-directives=", 0) == 0 && arg.size() > 18) {
+      options.lineDirectives = true;
+      options.lineName = arg.substr(18);
     } else {
       return false;
     }
@@ -92,7 +96,8 @@ int main(int argc, char** argv) {
   std::string temporary = output + ".tmp";
   {
     std::ofstream program(temporary);
-    if (options.lineDirectives) program << "#line 1 \"" << scriptPath << "\"\n";
+    const std::string& name = options.lineName.empty() ? scriptPath : options.lineName;
+    if (options.lineDirectives) program << "#line 1 \"" << name << "\"\n";
     // Warns without any warning flag, so it breaks a build that turns warnings into errors.
     program << "#warning \"generated code may warn\"\n"
             << "#include <climits>\n#include <cstdio>\n"

@@ -1,17 +1,16 @@
-// What the translator reports about a script's lines, as data. The line
-// kinds hand reports on; how a report looks is decided where it is shown.
+// The reports of the lines being translated, as the line kinds hand them
+// on; how a report looks is decided where it is shown.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
+#include <trundlet/report.h>
+
 namespace trundlet {
 
-enum class ReportKind {
-  invalidLine,    // a line of no known kind; `text` is the line
-  unknownEscape,  // "@" and a letter other than "A" or "_"; `text` is the letter
-};
-
+// A report as it is made, its text a view into the script (KeptReport, in
+// report.h, is one to keep).
 struct Report {
   ReportKind kind;
   std::size_t line;      // counted from 1

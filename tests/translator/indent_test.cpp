@@ -7,14 +7,20 @@
 #include <string>
 #include <vector>
 
+#include <trundlet/trundlet.h>
+
 #include "format_property.h"
-#include "indent.h"
 #include "process.h"
 
 namespace {
 
-using trundlet_format::depths;
-using trundlet_format::reindent;
+std::string reindent(std::string_view bytes, std::size_t first = 1, std::size_t last = SIZE_MAX) {
+  trundlet::Reindented reindented = trundlet::reindent(bytes, first, last);
+  EXPECT_EQ(reindented.status, trundlet::Status::ok);
+  return reindented.text;
+}
+
+std::vector<std::size_t> depths(std::string_view bytes) { return trundlet::outline(bytes).depths; }
 
 struct Case {
   const char* what;
@@ -48,6 +54,11 @@ const std::vector<Case>& cases() {
       {"a stray block end never leaves its body or goes below level 0",
        "[void]F_A\nENDIF\nF_X\nENDDEF\nENTRY\nENDWHILE\n\tF_Y\n",
        "[void]F_A\n\tENDIF\n\tF_X\nENDDEF\nENTRY\nENDWHILE\nF_Y\n"},
+      // The first line of a command is a comment, not a header whose body
+      // would take the definitions.
+      {"a \"#!\" first line", "#!/usr/bin/env trundlet-run\n[void]F_A\nF_X\nENDDEF\nENTRY\nF_A\n",
+       "#!/usr/bin/env trundlet-run\n[void]F_A\n\tF_X\nENDDEF\nENTRY\nF_A\n"},
+      {"a \"#!\" line further down is a header", "$ c\n#!x\nF_Y\nENDDEF\n", "$ c\n#!x\n\tF_Y\nENDDEF\n"},
       {"a body without ENDDEF reaches the end, ENTRY included",
        "[void]F_A\nIF a\nENTRY\nF_X", "[void]F_A\n\tIF a\n\t\tENTRY\n\t\tF_X"},
       // Leading spaces make another line of it; they and everything after

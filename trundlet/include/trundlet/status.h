@@ -1,9 +1,7 @@
-// How a run ended, as data: the status that main maps to an exit status, and
-// for a run that ended early, what went wrong and where.
+// How a call into the library ended, as data: every result of the core and
+// of a translation to a file carries one, which a program's main maps to an
+// exit status.
 #pragma once
-
-#include <cstddef>
-#include <string_view>
 
 namespace trundlet {
 
@@ -15,15 +13,6 @@ enum class Status {
   looksLikeScript,  // the output is a file of scripts' name and not a generated file
   rejected,     // with --strict, lines were reported: nothing written
   outOfMemory,  // memory ran out: nothing written
-};
-
-// A run that ended early: how, the file concerned, the errno when the
-// system gave one, and the number of reports for a rejected script.
-struct Failure {
-  Status status;
-  std::string_view path;
-  int error = 0;
-  std::size_t reports = 0;
 };
 
 }  // namespace trundlet

@@ -1,0 +1,115 @@
+#include "compiles.h"
+
+#include <algorithm>
+
+namespace trundlet_lsp {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often compiles are looked at where the system cannot say when a
+// process ends.
+constexpr int kUnwatchedMilliseconds = 20;
+
+}  // namespace
+
+void Compiles::request(const std::string& uri, std::int64_t version, std::string cpp) {
+  stopRunning(uri);
+  auto same = std::find_if(waiting_.begin(), waiting_.end(),
+                           [&](const Waiting& waiting) { return waiting.uri == uri; });
+  if (same != waiting_.end()) {
+    *same = {uri, version, std::move(cpp)};
+  } else {
+    waiting_.push_back({uri, version, std::move(cpp)});
+  }
+  startWaiting();
+}
+
+void Compiles::cancel(const std::string& uri) {
+  waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
+                                [&](const Waiting& waiting) { return waiting.uri == uri; }),
+                 waiting_.end());
+  stopRunning(uri);
+}
+
+void Compiles::cancelAll() {
+  waiting_.clear();
+  // A compile that goes is stopped and waited for.
+  running_.clear();
+  notStarted_.clear();
+}
+
+void Compiles::addPollFds(std::vector<pollfd>& fds) const {
+  for (const Running& job : running_) job.compile->addPollFds(fds);
+}
+
+int Compiles::pollTimeout() const {
+  if (!notStarted_.empty()) return 0;
+  int timeout = -1;
+  auto now = Clock::now();
+  for (const Running& job : running_) {
+    int left = kUnwatchedMilliseconds;
+    if (job.compile->watched()) {
+      // A stopped compile wakes the loop when it ends; another, at its
+      // limit too, rounded up so as not to wake just before it.
+      if (job.cancelled || job.timedOut) continue;
+      auto until = std::chrono::ceil<std::chrono::milliseconds>(job.deadline - now).count();
+      left = static_cast<int>(std::clamp<decltype(until)>(until, 0, 24 * 3600 * 1000));
+    }
+    timeout = timeout < 0 ? left : std::min(timeout, left);
+  }
+  return timeout;
+}
+
+void Compiles::service(std::vector<CompileResult>& done) {
+  stopOverdue();
+  for (auto job = running_.begin(); job != running_.end();) {
+    if (!job->compile->ended()) {
+      ++job;
+      continue;
+    }
+    if (!job->cancelled) {
+      CompileResult::End end =
+          job->timedOut ? CompileResult::End::timedOut : CompileResult::End::compiled;
+      done.push_back({job->uri, job->version, end, std::move(job->compile->output()), {}});
+    }
+    job = running_.erase(job);
+  }
+  startWaiting();
+  for (CompileResult& result : notStarted_) done.push_back(std::move(result));
+  notStarted_.clear();
+}
+
+void Compiles::startWaiting() {
+  while (!waiting_.empty() && running_.size() < std::max<std::size_t>(settings_.most, 1)) {
+    Waiting next = std::move(waiting_.front());
+    waiting_.pop_front();
+    auto compile = std::make_unique<Compile>(settings_, next.cpp);
+    if (compile->started().error != 0) {
+      notStarted_.push_back(
+          {next.uri, next.version, CompileResult::End::notStarted, {}, compile->started()});
+      continue;
+    }
+    running_.push_back(
+        {next.uri, next.version, std::move(compile), Clock::now() + settings_.timeLimit});
+  }
+}
+
+void Compiles::stopRunning(const std::string& uri) {
+  for (Running& job : running_) {
+    if (job.uri != uri || job.cancelled) continue;
+    job.cancelled = true;
+    job.compile->stop();
+  }
+}
+
+void Compiles::stopOverdue() {
+  auto now = Clock::now();
+  for (Running& job : running_) {
+    if (job.cancelled || job.timedOut || now < job.deadline) continue;
+    job.timedOut = true;
+    job.compile->stop();
+  }
+}
+
+}  // namespace trundlet_lsp

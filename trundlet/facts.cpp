@@ -1,0 +1,227 @@
+// The facts of each line: the translation's own walk and scans, with an
+// observer that records what they tell instead of a policy that ignores it.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include <trundlet/facts.h>
+
+#include "depth.h"
+#include "line_kinds.h"
+#include "program.h"
+#include "script.h"
+#include "walk.h"
+
+namespace trundlet {
+namespace {
+
+// Positions in a line as the scans see it, tabs removed, and in the file's
+// line, where the tabs still are.
+class TabMap {
+ public:
+  void reset(std::string_view fileLine, std::size_t seen) {
+    size_ = fileLine.size();
+    nonTabs_.clear();
+    if (seen == size_) return;  // no tab: the same positions
+    for (std::size_t at = 0; at < size_; ++at) {
+      if (fileLine[at] != '\t') nonTabs_.push_back(at);
+    }
+  }
+
+  // Where the byte at `pos` is in the file's line; its size at or past the end.
+  std::size_t at(std::size_t pos) const {
+    if (nonTabs_.empty()) return std::min(pos, size_);
+    return pos < nonTabs_.size() ? nonTabs_[pos] : size_;
+  }
+
+  // [begin, end) in the file's line: from its first byte to just past its last.
+  Span span(std::size_t begin, std::size_t end) const {
+    return end > begin ? Span{at(begin), at(end - 1) + 1} : Span{at(begin), at(begin)};
+  }
+
+ private:
+  std::size_t size_ = 0;
+  std::vector<std::size_t> nonTabs_;  // empty when the line has no tab
+};
+
+// Gathers one line's facts at a time from what the walk and the scans tell,
+// and hands each on when its C++ is written.
+class Recorder final : public LineObserver {
+ public:
+  Recorder(std::string_view bytes, StringSink& sink, const FactsOptions& options,
+           const std::function<void(const LineFacts&)>& visit)
+      : bytes_(bytes), sink_(sink), options_(options), visit_(visit) {}
+
+  // True when the line's facts beyond its place and kind are wanted.
+  bool detailed(const Line& line) const {
+    return line.number >= options_.first && line.number <= options_.last;
+  }
+
+  // `line` starts, whose C++ follows in the sink; its kind is told before it finishes.
+  void begin(const Line& line, std::size_t block) {
+    // Emptied rather than made anew: the room of its strings and vectors stays.
+    facts_.cpp.clear();
+    facts_.call.reset();
+    facts_.definition.reset();
+    facts_.escapes.clear();
+    facts_.value = facts_.arrow = facts_.target = Span{};
+    facts_.number = line.number;
+    facts_.start = next_;
+    facts_.size = line.tabbed ? fileLineSize() : line.text.size();
+    next_ += facts_.size + 1;
+    facts_.block = block;
+    if (detailed(line)) tabs_.reset(bytes_.substr(facts_.start, facts_.size), line.text.size());
+    text_ = line.text;
+  }
+
+  void kind(LineKind kind) override { facts_.kind = kind; }
+  LineKind kind() const { return facts_.kind; }
+
+  // The line's C++ is written, and its depth is `depth`: its facts go to the
+  // visit. What it wrote is kept by now, so the sink need not grow with the script.
+  void finish(std::size_t depth) {
+    facts_.depth = depth;
+    if (options_.cpp) facts_.cpp = std::string(sink_.text());
+    visit_(facts_);
+    sink_.clear();
+  }
+
+  void definition(std::size_t begin, std::size_t end) override {
+    facts_.definition = FunctionName{{}, tabs_.span(begin, end), cppAt()};
+    naming_ = &*facts_.definition;
+  }
+  void call(std::size_t at, std::size_t end) override {
+    facts_.call = FunctionName{{}, tabs_.span(at, end), cppAt()};
+    naming_ = &*facts_.call;
+  }
+  void named() override { naming_->name = std::string(sink_.text().substr(naming_->cppAt)); }
+  void escape(std::size_t at, char letter, bool known) override {
+    facts_.escapes.push_back({tabs_.at(at), tabs_.at(at + 1), letter, known});
+  }
+  void assignment(std::size_t value, std::size_t valueEnd, std::size_t target) override {
+    facts_.value = tabs_.span(value, valueEnd);
+    facts_.arrow = tabs_.span(target - 4, target);
+    // The target runs on from the arrow to the end of the line, over any tab
+    // the translator removed there.
+    facts_.target = Span{facts_.arrow.end, facts_.size};
+  }
+
+ private:
+  std::size_t cppAt() const { return sink_.text().size(); }
+
+  // The size of the file's line that starts at `next_`, tabs included.
+  std::size_t fileLineSize() const {
+    const void* feed = std::memchr(bytes_.data() + next_, '\n', bytes_.size() - next_);
+    return feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - bytes_.data()) - next_
+                : bytes_.size() - next_;
+  }
+
+  std::string_view bytes_;
+  StringSink& sink_;  // the C++ of the line being told, and nothing before it
+  const FactsOptions& options_;
+  const std::function<void(const LineFacts&)>& visit_;
+  LineFacts facts_;
+  std::size_t next_ = 0;   // where the next line starts in `bytes_`
+  std::string_view text_;  // the line as the scans see it
+  TabMap tabs_;
+  FunctionName* naming_ = nullptr;  // the name being written
+};
+
+// The walk's visitor: the program's writer, each line's C++ and what its
+// scans tell going to the recorder. Lines whose details are not wanted are
+// only classified.
+class FactsWalk {
+ public:
+  FactsWalk(StringSink& sink, Display& display, std::size_t lastLine, Recorder& recorder)
+      : writer_(sink, display, nullptr, lastLine, Observed{&recorder}), recorder_(recorder) {}
+
+  bool stopped() const { return false; }
+  void comment(const Line& line) {
+    start(line, 0, LineKind::comment);
+    recorder_.finish(depth_.outside());
+  }
+  void header(const Line& line, std::size_t block) {
+    start(line, block, LineKind::header);
+    if (recorder_.detailed(line)) writer_.header(line, block);
+    recorder_.finish(depth_.header());
+  }
+  void body(const Line& line, std::size_t block) { statement(line, block); }
+  void enddef(const Line& line, std::size_t block) {
+    start(line, block, LineKind::enddef);
+    writer_.enddef(line, block);
+    recorder_.finish(depth_.outside());
+  }
+  void unclosed(std::size_t block) { writer_.unclosed(block); }
+  void entry(const Line& line) {
+    start(line, 0, LineKind::entry);
+    writer_.entry(line);
+    recorder_.finish(depth_.outside());
+  }
+  void noEntry() { writer_.noEntry(); }
+  void main(const Line& line) { statement(line, 0); }
+  void end() { writer_.end(); }
+
+ private:
+  // A line whose kind the walk decides.
+  void start(const Line& line, std::size_t block, LineKind kind) {
+    recorder_.begin(line, block);
+    recorder_.kind(kind);
+  }
+  // A body or main-section line: translated, the dispatch tells its kind;
+  // otherwise it is only classified, by the same dispatch.
+  void statement(const Line& line, std::size_t block) {
+    recorder_.begin(line, block);
+    if (recorder_.detailed(line)) {
+      writer_.body(line, block);
+    } else {
+      recorder_.kind(statementKind(line.text));
+    }
+    recorder_.finish(depth_.inside(recorder_.kind()));
+  }
+
+  ProgramWriter<Observed> writer_;
+  Recorder& recorder_;
+  DepthCounter depth_;
+};
+
+// Walks `bytes` for their facts; `ending`, when given, receives what is
+// written after the last line.
+void walkFacts(std::string_view bytes, const FactsOptions& options,
+               const std::function<void(const LineFacts&)>& visit, std::string* ending) {
+  Script script;
+  script.assign(bytes);
+  Display quiet;
+  ScriptLines lines = script.split(quiet);
+  StringSink sink(4096);
+  Recorder recorder(bytes, sink, options, visit);
+  FactsWalk facts(sink, quiet, lines.count(), recorder);
+  walk(lines, facts);
+  if (ending != nullptr) *ending = std::string(sink.text());
+}
+
+}  // namespace
+
+Facts lineFacts(std::string_view bytes, const FactsOptions& options) {
+  Facts facts;
+  try {
+    walkFacts(
+        bytes, options, [&facts](const LineFacts& line) { facts.lines.push_back(line); },
+        &facts.ending);
+  } catch (const std::bad_alloc&) {
+    facts = Facts{};
+    facts.status = Status::outOfMemory;
+  }
+  return facts;
+}
+
+Status eachLineFacts(std::string_view bytes, const std::function<void(const LineFacts&)>& visit,
+                     const FactsOptions& options) {
+  try {
+    walkFacts(bytes, options, visit, nullptr);
+    return Status::ok;
+  } catch (const std::bad_alloc&) {
+    return Status::outOfMemory;
+  }
+}
+
+}  // namespace trundlet

@@ -1,0 +1,28 @@
+// The translation of a file as the library's own program and the tests
+// drive it: shown on a Display of their own choosing, with the system calls
+// that make the output replaceable.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include <trundlet/options.h>
+#include <trundlet/status.h>
+
+#include "display.h"
+#include "output.h"
+
+namespace trundlet {
+
+// Translates the script at `scriptPath` into `outputPath` as file.h says,
+// showing the run on `display`. `calls` stand in for the system calls that
+// make the output. The handlers that clean up after a signal are the
+// program's main to install: installSignalCleanup() (signals.h).
+Status translateFile(const std::string& scriptPath, const std::string& outputPath,
+                     Display& display, const Options& options = {}, const FileCalls& calls = {});
+
+// The same, with the classic console report on `console`.
+Status translateFile(const std::string& scriptPath, const std::string& outputPath,
+                     std::ostream& console, const Options& options, const FileCalls& calls);
+
+}  // namespace trundlet
