@@ -97,7 +97,9 @@ try {
   console.log(`  the page's whole refresh after an edit  ${ms(refresh)}`);
 
   const first = await pageRun(page, hello);
-  await page.waitForTimeout(20000);  // the prelude's parts are made after the first Run
+  // The prelude's parts are made after the first Run, and kept in Cache Storage.
+  const partsKept = () => page.evaluate(async () => (await (await caches.open('trundlet-prelude-parts')).keys()).length);
+  while ((await partsKept()) < 2) await page.waitForTimeout(500);
   const again = await pageRun(page, edited);
   const { page: visit } = await open(chromium.context, server.url);
   const visited = await pageRun(visit, hello);
