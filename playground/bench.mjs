@@ -12,10 +12,11 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { browser, open, serve } from './tests/harness.mjs';
 
 const build = path.resolve(process.argv[2] ?? 'build/playground');
-const source = path.resolve(import.meta.dirname, '..');
+const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const work = mkdtempSync(path.join(os.tmpdir(), 'trundlet-playground-bench-'));
 const trundlet = path.join(build, 'trundlet/trundlet');
 const trundletRun = path.join(build, 'run/trundlet-run');

@@ -47,6 +47,7 @@ export class Program {
     if (this.run !== run) return;
     this.events.diagnostics(compiled.messages);
     if (!compiled.program) {
+      this.events.output(2, compiled.messages);  // the compiler's own words, with its marks under the C++
       this.finish(run, 'did not compile');
       return;
     }
@@ -57,14 +58,22 @@ export class Program {
     if (!this.compiler) {
       this.compiler = new Worker(new URL('clang/worker.js', import.meta.url), { type: 'module' });
       this.compiler.onmessage = ({ data }) => this.fromCompiler(data);
-      this.compiler.onerror = (event) => this.fromCompiler({ type: 'compiled', id: this.jobs, program: null,
-                                                             messages: `the compiler failed: ${event.message}` });
+      this.compiler.onerror = (event) => this.compilerFailed(`the compiler failed: ${event.message}`);
       this.waiting = new Map();
     }
     return new Promise((resolve) => {
       this.waiting.set(job.id, resolve);
       this.compiler.postMessage(job);
     });
+  }
+
+  // A compiler that failed is not used again: the compiles it owed end
+  // with its message, and the next Run starts a new one.
+  compilerFailed(messages) {
+    this.compiler.terminate();
+    this.compiler = null;
+    for (const [id, resolve] of this.waiting) resolve({ type: 'compiled', id, program: null, messages });
+    this.waiting.clear();
   }
 
   fromCompiler(data) {

@@ -5,10 +5,11 @@
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import { Grammar } from '../src/textmate.js';
 
-const source = process.env.TRUNDLET_SOURCE ?? path.resolve(import.meta.dirname, '../..');
+const source = process.env.TRUNDLET_SOURCE ?? path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const samples = path.join(source, 'tests/editors/grammar');
 const grammarFile = path.join(source, 'editors/vscode/syntaxes/trundlet.tmLanguage.json');
 

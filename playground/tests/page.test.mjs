@@ -234,6 +234,8 @@ test('a compile error is shown at its script line', async () => {
   assert.ok(diagnostics.every(({ line, severity }) => line === 3 && severity === 'error'), JSON.stringify(diagnostics));
   assert.match(await p.textContent('[data-testid=diagnostics]'), /^line 3: error: /);
   assert.equal(await p.locator('[data-testid=script] .cm-lint-marker-error').count(), 1);
+  // The compiler's own words are in the output, as at a terminal.
+  assert.match(await p.textContent('[data-testid=output] .stderr'), /^script\.trd:3:\d+: error: /);
   // An edit makes the compiler's diagnostics stale: they go until the next Run.
   await p.click('[data-testid=script] .cm-content');
   await p.keyboard.type('$');
