@@ -22,10 +22,14 @@ constexpr std::string_view kScriptName = "script.trd";
 
 const char* statusName(trundlet::Status status) {
   switch (status) {
-    case trundlet::Status::ok: return "ok";
-    case trundlet::Status::rejected: return "rejected";
-    case trundlet::Status::outOfMemory: return "outOfMemory";
-    default: return "failed";  // the file statuses: no file is involved here
+    case trundlet::Status::ok:
+      return "ok";
+    case trundlet::Status::rejected:
+      return "rejected";
+    case trundlet::Status::outOfMemory:
+      return "outOfMemory";
+    default:
+      return "failed";  // the file statuses: no file is involved here
   }
 }
 
@@ -36,7 +40,8 @@ const char* kindName(trundlet::ReportKind kind) {
 // A copy of `text` as a Uint8Array: the generated file holds the script's
 // bytes as they are, which need not be UTF-8 where an escape splits a letter.
 val bytesOf(const std::string& text) {
-  return val(emscripten::typed_memory_view(text.size(), reinterpret_cast<const unsigned char*>(text.data())))
+  return val(emscripten::typed_memory_view(text.size(),
+                                           reinterpret_cast<const unsigned char*>(text.data())))
       .call<val>("slice");
 }
 
@@ -54,7 +59,8 @@ val reportsOf(const std::vector<trundlet::KeptReport>& kept) {
     item.set("position", static_cast<double>(report.position));
     item.set("kind", val(kindName(report.kind)));
     item.set("text", val(report.text));
-    item.set("message", val(text.substr(words == std::string::npos ? 0 : words + kSeverity.size() + 2)));
+    item.set("message",
+             val(text.substr(words == std::string::npos ? 0 : words + kSeverity.size() + 2)));
     reports.call<void>("push", item);
   }
   return reports;
@@ -94,7 +100,8 @@ val cppLines(const std::string& script) {
   for (const trundlet::LineFacts& line : facts.lines) {
     own(line.cpp, static_cast<std::uint32_t>(line.number), open, owners);
   }
-  own(facts.ending, static_cast<std::uint32_t>(facts.lines.empty() ? 0 : facts.lines.back().number), open, owners);
+  own(facts.ending, static_cast<std::uint32_t>(facts.lines.empty() ? 0 : facts.lines.back().number),
+      open, owners);
   return owners;
 }
 
@@ -120,7 +127,8 @@ std::string reindent(const std::string& script) {
 // The block depth of each line.
 val depths(const std::string& script) {
   val result = val::array();
-  for (std::size_t depth : trundlet::outline(script).depths) result.call<void>("push", static_cast<double>(depth));
+  for (std::size_t depth : trundlet::outline(script).depths)
+    result.call<void>("push", static_cast<double>(depth));
   return result;
 }
 
@@ -139,8 +147,10 @@ val prelude() {
 // The flags every build of generated C++ uses, then the release flags.
 val flags() {
   val result = val::array();
-  for (const std::string& flag : trundlet::generatedCxxFlags()) result.call<void>("push", val(flag));
-  for (const std::string& flag : trundlet::generatedReleaseFlags()) result.call<void>("push", val(flag));
+  for (const std::string& flag : trundlet::generatedCxxFlags())
+    result.call<void>("push", val(flag));
+  for (const std::string& flag : trundlet::generatedReleaseFlags())
+    result.call<void>("push", val(flag));
   return result;
 }
 

@@ -4,8 +4,8 @@
 // without exceptions.
 #include <new>
 
-__attribute__((import_module("trundlet_playground"), import_name("out_of_memory"), noreturn))
-void trundlet_out_of_memory();
+__attribute__((import_module("trundlet_playground"), import_name("out_of_memory"), noreturn)) void
+trundlet_out_of_memory();
 
 namespace {
 
