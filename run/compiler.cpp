@@ -21,6 +21,15 @@ bool isProgram(const std::string& path) {
          ::access(path.c_str(), X_OK) == 0;
 }
 
+// `path` as an absolute path: the compiler is started from it.
+std::string absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char* here = ::getcwd(nullptr, 0);
+  std::string whole = here ? std::string(here) + "/" + path : path;
+  std::free(here);
+  return whole;
+}
+
 // The errno that tells why `path` cannot be run as a program.
 int whyNotAProgram(const std::string& path) {
   struct stat info {};
@@ -54,51 +63,53 @@ std::vector<std::string> withFlags(const Compiler& compiler, const std::vector<s
 
 }  // namespace
 
-bool findCompiler(Compiler& compiler, CompilerProblem& problem) {
+support::Problem findCompiler(Compiler& compiler) {
   const char* cxx = std::getenv("CXX");
   if (cxx == nullptr || *cxx == '\0') {
-    compiler.path = onPath("c++");
-    if (compiler.path.empty()) problem = {"no C++ compiler: set CXX or install c++", 0};
-    return !compiler.path.empty();
+    compiler.path = absolute(onPath("c++"));
+    if (compiler.path.empty()) return {"no C++ compiler: set CXX or install c++", 0};
+    return {};
   }
   std::string name = cxx;
-  compiler.path = name.find('/') == std::string::npos ? onPath(name) : name;
-  if (!compiler.path.empty() && isProgram(compiler.path)) return true;
-  problem = {"no C++ compiler at CXX=" + inQuotes(name), whyNotAProgram(compiler.path)};
-  return false;
+  compiler.path = absolute(name.find('/') == std::string::npos ? onPath(name) : name);
+  if (!compiler.path.empty() && isProgram(compiler.path)) return {};
+  int error = whyNotAProgram(compiler.path);
+  return {"no C++ compiler at CXX=" + inQuotes(name), error};
 }
 
-bool askVersion(Compiler& compiler, std::string& version, CompilerProblem& problem) {
-  ChildEnd end = runChild({compiler.path, "--version"}, &version);
-  if (!end.started) {
-    problem = {"cannot run the C++ compiler " + inQuotes(compiler.path), end.error};
-    return false;
+support::Problem askVersion(Compiler& compiler, std::string& version) {
+  ChildSetup setup;
+  setup.output = Output::captured;
+  setup.captured = &version;
+  setup.seconds = kVersionSeconds;
+  ChildEnd end = runChild({compiler.path, "--version"}, setup);
+  if (!end.started) return {"cannot run the C++ compiler " + inQuotes(compiler.path), end.error};
+  if (end.timedOut) {
+    return {"the C++ compiler " + inQuotes(compiler.path) + " did not tell its version within " +
+                std::to_string(kVersionSeconds) + " seconds",
+            0};
   }
   if (end.status != 0) {
-    problem = {"the C++ compiler " + inQuotes(compiler.path) + " failed to tell its version", 0};
-    return false;
+    return {"the C++ compiler " + inQuotes(compiler.path) + " failed to tell its version", 0};
   }
   compiler.clang = version.find("clang") != std::string::npos;
-  return true;
+  return {};
 }
 
-std::string fasterLinker(const Compiler& compiler, const std::string& folder) {
-  std::string probe = folder + "/probe-" + std::to_string(::getpid());
-  if (!writeFileAtomically(probe + ".cpp", "int main() { return 0; }\n")) return "";
-  std::string chosen;
+std::string fasterLinker(const Compiler& compiler, int folder) {
+  if (writeFileAt(folder, "probe.cpp", "int main() { return 0; }\n")) return "";
+  ChildSetup setup;
+  setup.output = Output::silent;
+  setup.folder = folder;
+  std::string source = inDescriptor(kFolderDescriptor, "probe.cpp");
+  std::string probe = inDescriptor(kFolderDescriptor, "probe");
   for (const char* name : {"mold", "lld", "gold"}) {
     if (onPath(std::string("ld.") + name).empty()) continue;
     std::string flag = std::string("-fuse-ld=") + name;
-    ChildEnd end = runChild({compiler.path, flag, probe + ".cpp", "-o", probe}, nullptr,
-                            Output::silent);
-    if (end.started && end.status == 0) {
-      chosen = flag;
-      break;
-    }
+    ChildEnd end = runChild({compiler.path, flag, source, "-o", probe}, setup);
+    if (end.started && end.status == 0) return flag;
   }
-  ::unlink((probe + ".cpp").c_str());
-  ::unlink(probe.c_str());
-  return chosen;
+  return "";
 }
 
 std::string precompiledName(const Compiler& compiler, const std::string& header) {
