@@ -73,8 +73,8 @@ class Cache {
   // open(), but nothing is made but its areas, and there is no fallback.
   support::Problem openToClear(const std::string& folder);
 
-  // Removes everything that no run holds, the secret too; what runs hold
-  // stays, and they go on.
+  // Removes everything that no run holds but the areas and the secret;
+  // what runs hold stays, and they go on.
   support::Problem clear() const;
 
  private:

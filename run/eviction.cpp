@@ -104,9 +104,9 @@ Problem Cache::clear() const {
     Problem failed = removeAllUnheld(area(each), area(Area::work));
     if (!problem) problem = failed;
   }
-  // The secret goes too: the next run makes a new one.
+  // The secret stays: runs started before and after a clear use the same names.
   Problem failed = removeAllUnheld(root_.fd.get(), area(Area::work),
-                                   {"programs", "preludes", "compilers", "work"});
+                                   {"programs", "preludes", "compilers", "work", "key"});
   return problem ? problem : failed;
 }
 
