@@ -55,9 +55,11 @@ class StopTest : public RunnerTest {
 // child too, nothing is left in the work area and the runner ends by the signal.
 TEST_F(StopTest, SignalWhileCompilingEndsTheCompilersWholeGroup) {
   std::string pidFile = marker("child.pid");
+  // The child says its number once it ignores SIGTERM; then the runner is signalled.
   std::string cxx = compiler("exec '" CXX_COMPILER "' --version",
-                             "(trap '' TERM; exec sleep 300) &\necho $! > '" + pidFile +
-                                 "'\nkill -TERM $PPID\nwait");
+                             "sh -c 'trap \"\" TERM; echo $$ > \"$0\"; exec sleep 300' '" + pidFile +
+                                 "' &\nwhile [ ! -s '" + pidFile + "' ]; do sleep 0.01; done\n"
+                                 "kill -TERM $PPID\nwait");
   ProcessResult result = run({helloPath()}, "", {"CXX=" + cxx});
   EXPECT_EQ(result.status, 128 + SIGTERM);
   EXPECT_EQ(result.err, "");
