@@ -135,9 +135,10 @@ std::string Entry::load(Descriptor folder) {
   for (const RecordedFile& file : files) {
     Descriptor fd(::openat(folder.get(), file.name.c_str(), kEntryFile));
     int error = errno;
-    Problem problem = fd.valid() ? checkOwnFile(fd.get()) : whyNotOpened(folder.get(), file.name, error);
+    Problem problem =
+        fd.valid() ? checkOwnFile(fd.get(), info) : whyNotOpened(folder.get(), file.name, error);
     if (problem) return fileDamage(file.name, support::describe(problem));
-    if (::fstat(fd.get(), &info) != 0 || static_cast<std::uint64_t>(info.st_size) != file.size) {
+    if (static_cast<std::uint64_t>(info.st_size) != file.size) {
       return fileDamage(file.name, "it is not of the size recorded");
     }
     open.push_back(std::move(fd));

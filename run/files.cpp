@@ -39,8 +39,7 @@ Problem writeFileAt(int folder, const std::string& name, std::string_view text) 
   return problem;
 }
 
-Problem checkOwnFile(int fd) {
-  struct stat info {};
+Problem checkOwnFile(int fd, struct stat& info) {
   if (::fstat(fd, &info) != 0) {
     int error = errno;
     return problemOf(error);
@@ -74,7 +73,8 @@ Problem readSmallFileAt(int folder, const std::string& name, std::string& text, 
     int error = errno;
     return whyNotOpened(folder, name, error);
   }
-  if (Problem problem = checkOwnFile(fd.get())) return problem;
+  struct stat info {};
+  if (Problem problem = checkOwnFile(fd.get(), info)) return problem;
   Problem read = support::readAll(fd.get(), text, limit);
   if (read.error == EFBIG) return {"it is larger than it can be", 0};
   return read;

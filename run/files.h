@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 #include "problem.h"
 
 namespace trundlet_run {
@@ -22,8 +24,8 @@ support::Problem readSmallFileAt(int folder, const std::string& name, std::strin
                                  std::size_t limit = 4096);
 
 // What is wrong with the open file `fd` that should be a regular file of
-// the user's, or an empty problem.
-support::Problem checkOwnFile(int fd);
+// the user's, or an empty problem; `info` is what fstat says of it.
+support::Problem checkOwnFile(int fd, struct stat& info);
 
 // Whether `name` in the folder open as `folder` is still the file or folder
 // open as `fd`: neither removed nor replaced since it was opened.

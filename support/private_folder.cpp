@@ -26,7 +26,13 @@ constexpr int kFolder = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kMostLinks = 40;  // as the kernel's own limit
 constexpr int kMostSteps = 4096;
 
-bool ownedHere(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+// The user the programs act for; they never change it.
+uid_t me() {
+  static const uid_t user = ::geteuid();
+  return user;
+}
+
+bool ownedHere(uid_t owner) { return owner == me() || owner == 0; }
 
 // Whether users besides the owner may add, rename or remove names in a
 // folder: in a sticky folder each may touch only their own.
@@ -71,10 +77,10 @@ Problem checkPrivate(int fd) {
     int error = errno;
     return problemOf(error);
   }
-  if (info.st_uid != ::geteuid()) return {"it belongs to another user", 0};
+  if (info.st_uid != me()) return {"it belongs to another user", 0};
   if (info.st_mode & (S_IWGRP | S_IWOTH)) return {"it is writable by other users", 0};
   // Root writes whatever the bits say; the user needs them.
-  if (::geteuid() != 0 && (info.st_mode & S_IRWXU) != S_IRWXU) return problemOf(EACCES);
+  if (me() != 0 && (info.st_mode & S_IRWXU) != S_IRWXU) return problemOf(EACCES);
   if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(fd, 0700) != 0) {
     int error = errno;
     return problemOf(error);
@@ -190,11 +196,15 @@ Problem openPrivateFolder(const std::string& path, Folder& folder, bool make) {
 
 Problem openPrivateFolderAt(const Folder& parent, const std::string& name, Folder& folder) {
   int fd = parent.fd.get();
-  if (::mkdirat(fd, name.c_str(), 0700) != 0 && errno != EEXIST) {
-    int error = errno;
-    return problemOf(error);
-  }
   Descriptor opened(::openat(fd, name.c_str(), O_RDONLY | kFolder));
+  // Made when missing (another run may make it first).
+  if (!opened.valid() && errno == ENOENT) {
+    if (::mkdirat(fd, name.c_str(), 0700) != 0 && errno != EEXIST) {
+      int error = errno;
+      return problemOf(error);
+    }
+    opened.reset(::openat(fd, name.c_str(), O_RDONLY | kFolder));
+  }
   if (!opened.valid()) {
     int error = errno;
     struct stat link {};
