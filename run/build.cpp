@@ -99,10 +99,11 @@ Problem compileIn(const WorkFolder& work, const Build& build, const Prelude& pre
   ChildSetup setup;
   setup.folder = work.fd();
   setup.parts = prelude.entry.usable() ? prelude.entry.folder() : -1;
-  end = runChild(compileCommand(build.compiler, build.flags, build.extra, prelude.parts,
-                                inDescriptor(kFolderDescriptor, source),
-                                inDescriptor(kFolderDescriptor, std::string(kProgram) + "/" + kProgram)),
-                 setup);
+  end = runChild(
+      compileCommand(build.compiler, build.flags, build.extra, prelude.parts,
+                     inDescriptor(kFolderDescriptor, source),
+                     inDescriptor(kFolderDescriptor, std::string(kProgram) + "/" + kProgram)),
+      setup);
   return {};
 }
 
@@ -177,9 +178,11 @@ Made makeProgram(const Cache& cache, const Build& build, const std::string& scri
   }
   if (problem) return failedWrite(cache, "cannot write " + inQuotes(source), problem, noRoom);
   if (!compiled(end, build, script)) return Made::failed;
-  problem = Entry::publish(cache, work.fd(), kProgram, {kProgram}, Area::programs, key, false, program);
+  problem =
+      Entry::publish(cache, work.fd(), kProgram, {kProgram}, Area::programs, key, false, program);
   if (problem) {
-    return failedWrite(cache, "cannot put the program in " + inQuotes(cache.root()), problem, noRoom);
+    return failedWrite(cache, "cannot put the program in " + inQuotes(cache.root()), problem,
+                       noRoom);
   }
   if (!cache.temporary()) cache.evict(cap);
   return Made::program;

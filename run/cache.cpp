@@ -75,7 +75,8 @@ Problem makeSecret(int root) {
 
 bool Cache::open() {
   std::string folder = userCacheFolder();
-  Problem problem = folder.empty() ? Problem{"no home folder to keep it in", 0} : openFolder(folder);
+  Problem problem =
+      folder.empty() ? Problem{"no home folder to keep it in", 0} : openFolder(folder);
   if (!problem) return true;
   warnUnusable(folder, problem);
   return openTemporary();
@@ -108,9 +109,8 @@ bool Cache::openTemporary() {
   }
   if (!problem) return true;
   removeTemporary();
-  writeError(support::explained("cannot make a temporary folder in " +
-                                    inQuotes(support::temporaryBase()),
-                                problem));
+  writeError(support::explained(
+      "cannot make a temporary folder in " + inQuotes(support::temporaryBase()), problem));
   return false;
 }
 
@@ -150,7 +150,9 @@ Problem Cache::roomToBuild() const {
   struct statvfs system {};
   if (::fstatvfs(root_.fd.get(), &system) != 0) return {};  // the build will tell
   std::uint64_t room = static_cast<std::uint64_t>(system.f_bavail) * system.f_frsize;
-  if (room >= kRoomToBuild && system.f_favail != 0) return {};
+  // A file system without a count of files (btrfs) says 0 of them are free.
+  bool files = system.f_files == 0 || system.f_favail != 0;
+  if (room >= kRoomToBuild && files) return {};
   return {"its file system has less than " + std::to_string(kRoomToBuild >> 20) + " MiB free", 0};
 }
 
@@ -178,8 +180,9 @@ Problem WorkFolder::make() {
     }
     Descriptor fd(::openat(work, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     // Another run's clean-up may take the folder between its making and the
-    // lock: then it is made again.
-    bool locked = fd.valid() && (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK);
+    // lock: then it is made again. Where the file system has no locks, the
+    // clean-up leaves what has changed within a day.
+    bool locked = fd.valid() && (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
     if (locked && stillNamed(work, name, fd.get())) {
       fd_ = std::move(fd);
       name_ = name;

@@ -55,7 +55,8 @@ Digest& Digest::addBytes(std::string_view bytes) {
   std::size_t at = 0;
   // Whole blocks go in straight from the bytes once the tail is empty.
   for (; at < bytes.size() && length_ % 8 != 0; ++at, ++length_) {
-    tail_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at])) << (8 * (length_ % 8));
+    tail_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at]))
+             << (8 * (length_ % 8));
     if (length_ % 8 == 7) compress(tail_), tail_ = 0;
   }
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());

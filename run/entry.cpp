@@ -2,6 +2,7 @@
 #include "entry.h"
 
 #include <cerrno>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,6 +21,9 @@ using support::Problem;
 using support::problemOf;
 
 constexpr int kEntryFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Without locks, what has not changed for this long is no live run's.
+constexpr std::time_t kIdle = 24 * 60 * 60;
 constexpr int kEntryFile = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 // What is in an entry folder's place, said in words.
@@ -67,8 +71,8 @@ Problem recordFiles(const Cache& cache, int folder, const std::vector<std::strin
 
 // Renames the made folder into place; when something is there already,
 // replaces it if it is damaged (or `replace`) and no run holds it.
-void place(const Cache& cache, int work, const std::string& name, Area area,
-           const std::string& key, bool replace) {
+void place(const Cache& cache, int work, const std::string& name, Area area, const std::string& key,
+           bool replace) {
   int to = cache.area(area);
   for (int tries = 0; tries < 2; ++tries) {
     if (::renameat(work, name.c_str(), to, key.c_str()) == 0) return;
@@ -181,8 +185,11 @@ Problem removeUnheld(int folder, const std::string& name, int work, bool& remove
     return {};
   }
   Descriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 ||
-      !stillNamed(folder, name, fd.get())) {
+  if (!fd.valid()) return {};
+  int locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+  // Where the file system has no locks, only what no run has used for a day goes.
+  bool idle = std::time(nullptr) - info.st_mtime > kIdle;
+  if (locked == EWOULDBLOCK || (locked != 0 && !idle) || !stillNamed(folder, name, fd.get())) {
     return {};
   }
   std::string gone = "gone-" + support::randomHex(8);

@@ -58,8 +58,8 @@ void listArea(const Cache& cache, Area area, std::vector<Listed>& entries) {
   for (const std::string& name : names) {
     struct stat info {};
     if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    std::uint64_t bytes = S_ISDIR(info.st_mode) ? bytesIn(folder, name)
-                                                : static_cast<std::uint64_t>(info.st_size);
+    std::uint64_t bytes =
+        S_ISDIR(info.st_mode) ? bytesIn(folder, name) : static_cast<std::uint64_t>(info.st_size);
     entries.push_back({area, name, bytes, info.st_mtim});
   }
 }

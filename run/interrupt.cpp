@@ -77,7 +77,8 @@ void endIfCaught() {
 
 int waitReady(pollfd* fds, nfds_t count, int milliseconds) {
   timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  int ready = ::ppoll(fds, count, milliseconds < 0 ? nullptr : &limit, blocked ? &starting : nullptr);
+  int ready =
+      ::ppoll(fds, count, milliseconds < 0 ? nullptr : &limit, blocked ? &starting : nullptr);
   if (ready < 0 && errno == EINTR) return 0;
   return ready;
 }

@@ -39,7 +39,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 std::vector<std::string> environment(const std::string& tmpdir) {
   std::vector<std::string> variables;
   for (char** variable = environ; *variable; ++variable) {
-    if (tmpdir.empty() || std::strncmp(*variable, "TMPDIR=", 7) != 0) variables.emplace_back(*variable);
+    bool replaced = !tmpdir.empty() && std::strncmp(*variable, "TMPDIR=", 7) == 0;
+    if (!replaced) variables.emplace_back(*variable);
   }
   if (!tmpdir.empty()) variables.push_back("TMPDIR=" + tmpdir);
   return variables;
@@ -47,9 +48,7 @@ std::vector<std::string> environment(const std::string& tmpdir) {
 
 // A descriptor of `fd` from 10 up, so that putting one at 3 or 4 cannot
 // overwrite the other before it is moved.
-Descriptor above(int fd) {
-  return Descriptor(fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 10));
-}
+Descriptor above(int fd) { return Descriptor(fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 10)); }
 
 class Spawn {
  public:
@@ -86,8 +85,8 @@ class Spawn {
   int start(pid_t& pid, std::vector<std::string> argv, std::vector<std::string> env) {
     posix_spawnattr_setpgroup(&attributes_, 0);
     posix_spawnattr_setsigmask(&attributes_, &startingMask());
-    posix_spawnattr_setflags(&attributes_, static_cast<short>(POSIX_SPAWN_SETPGROUP |
-                                                              POSIX_SPAWN_SETSIGMASK));
+    posix_spawnattr_setflags(&attributes_,
+                             static_cast<short>(POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK));
     std::vector<char*> args = pointers(argv);
     std::vector<char*> variables = pointers(env);
     return ::posix_spawn(&pid, args[0], &actions_, &attributes_, args.data(), variables.data());
@@ -171,7 +170,8 @@ ChildEnd waitFor(Watch& watch) {
     stopIfDue(watch, end);
     pollfd fds[2] = {{watch.process.get(), POLLIN, 0}, {watch.output.get(), POLLIN, 0}};
     waitReady(fds, 2, nextWait(watch));
-    if (watch.output.valid() && fds[1].revents != 0 && !readSome(watch.output.get(), *watch.captured)) {
+    if (watch.output.valid() && fds[1].revents != 0 &&
+        !readSome(watch.output.get(), *watch.captured)) {
       watch.output.reset();
     }
   }

@@ -41,8 +41,8 @@ struct ChildSetup {
   // a compiler's own temporary files then go with it, even those of a
   // compiler stopped half-way.
   int folder = -1;
-  int parts = -1;    // a folder it finds at kPartsDescriptor, or -1
-  int seconds = 0;   // the time it may take, 0 for no limit
+  int parts = -1;   // a folder it finds at kPartsDescriptor, or -1
+  int seconds = 0;  // the time it may take, 0 for no limit
 };
 
 // Runs `argv` (argv[0] is a path) in a process group of its own and waits

@@ -104,7 +104,8 @@ Entry makeEntry(const Cache& cache, const Build& build, const WorkFolder& work,
     if (!entry.damage().empty()) warnDamaged(cache.pathOf(Area::preludes, key), entry.damage());
     entry = Entry();
     std::vector<std::string> names = makeParts(build, work);
-    if (!names.empty()) Entry::publish(cache, work.fd(), kMaking, names, Area::preludes, key, replace, entry);
+    if (!names.empty())
+      Entry::publish(cache, work.fd(), kMaking, names, Area::preludes, key, replace, entry);
   }
   ::flock(area, LOCK_UN);
   return entry;
@@ -121,7 +122,8 @@ Prelude partsFor(Entry entry) {
 
 std::string keyIfPrecompiled(const Cache& cache, const Build& build) {
   const std::string& prelude = trundlet::prelude();
-  if (cache.temporary() || !build.extra.empty() || build.cpp.compare(0, prelude.size(), prelude) != 0) {
+  if (cache.temporary() || !build.extra.empty() ||
+      build.cpp.compare(0, prelude.size(), prelude) != 0) {
     return "";
   }
   return preludeKey(cache, build);

@@ -66,8 +66,9 @@ int compileAndRun(Cache& cache, Build& build, const RunCommand& command, std::ui
   Problem noRoom;
   Made made = makeProgram(cache, build, command.script, key, cap, program, noRoom);
   if (made == Made::noRoom) {
-    made = cache.fallBack(noRoom) ? makeProgram(cache, build, command.script, key, cap, program, noRoom)
-                                  : Made::failed;
+    made = cache.fallBack(noRoom)
+               ? makeProgram(cache, build, command.script, key, cap, program, noRoom)
+               : Made::failed;
   }
   return made == Made::program ? becomeProgram(cache, program, command) : 1;
 }

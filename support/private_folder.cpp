@@ -103,7 +103,8 @@ Problem followLink(Walk& walk, const std::string& name, const struct stat& link)
   if (!ownedHere(link.st_uid)) return othersMayReplace(path);
   if (++walk.links > kMostLinks) return problemOf(ELOOP, quoted(path));
   std::string target(PATH_MAX, '\0');
-  ssize_t size = ::readlinkat(walk.folders.back().get(), name.c_str(), target.data(), target.size());
+  ssize_t size =
+      ::readlinkat(walk.folders.back().get(), name.c_str(), target.data(), target.size());
   if (size < 0 || static_cast<std::size_t>(size) >= target.size()) {
     int error = size < 0 ? errno : ENAMETOOLONG;
     return problemOf(error, quoted(path));
@@ -208,7 +209,8 @@ Problem openPrivateFolderAt(const Folder& parent, const std::string& name, Folde
   if (!opened.valid()) {
     int error = errno;
     struct stat link {};
-    bool isLink = ::fstatat(fd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
+    bool isLink =
+        ::fstatat(fd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
     return isLink ? Problem{"it is a symbolic link", 0} : problemOf(error);
   }
   if (Problem checked = checkPrivate(opened.get())) return checked;

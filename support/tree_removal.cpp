@@ -25,7 +25,8 @@ Problem removeTreeOn(int parent, const std::string& name, dev_t device, int dept
   int error = errno;
   if (error == ENOENT) return {};
   if (error != EISDIR && error != EPERM) return problemOf(error);
-  Descriptor folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  Descriptor folder(
+      ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat info {};
   if (!folder.valid() || ::fstat(folder.get(), &info) != 0) {
     error = errno;

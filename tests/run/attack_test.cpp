@@ -52,8 +52,8 @@ std::string snapshot(const std::string& path) {
 
 // A process of the attacker's that makes `link` lead to each target in turn,
 // by renaming a new link over it, until it is killed.
-pid_t startFlipping(const NamedUser& attacker, const std::string& link,
-                    const std::string& first, const std::string& second) {
+pid_t startFlipping(const NamedUser& attacker, const std::string& link, const std::string& first,
+                    const std::string& second) {
   std::string next = link + ".next";
   pid_t pid = ::fork();
   if (pid != 0) return pid;
@@ -91,9 +91,9 @@ class AttackTest : public RunnerTest {
 
   // The victim runs the script, its cache in CACHE_HOME/trundlet.
   ProcessResult runAsVictim(const std::string& cacheHome) {
-    return testing_support::runProcess(victim_.command(
-        {"/usr/bin/env", "XDG_CACHE_HOME=" + cacheHome, "CXX=" + cxx_, "TMPDIR=" + shared_,
-         RUNNER_EXE, helloPath()}));
+    return testing_support::runProcess(
+        victim_.command({"/usr/bin/env", "XDG_CACHE_HOME=" + cacheHome, "CXX=" + cxx_,
+                         "TMPDIR=" + shared_, RUNNER_EXE, helloPath()}));
   }
 
   // The attacker's tree: a cache of the victim's names (as if it had learned
@@ -132,8 +132,11 @@ class AttackTest : public RunnerTest {
       ASSERT_EQ(result.out, "stand-in program\n") << "round " << round << ": " << result.err;
       ASSERT_EQ(result.status, 0);
       ASSERT_EQ(result.err.rfind("trundlet-run: warning: compiling in a temporary folder: cannot "
-                                 "use the cache folder '" + cacheHome + "/trundlet': ", 0),
-                0u) << result.err;
+                                 "use the cache folder '" +
+                                     cacheHome + "/trundlet': ",
+                                 0),
+                0u)
+          << result.err;
       ASSERT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
     ::kill(flipper, SIGKILL);

@@ -94,15 +94,16 @@ class DamageTest : public RunnerTest {
       }
       ASSERT_TRUE(damage.make(entry));
       std::string text = std::to_string(++number);
-      std::string path = fresh ? script("new" + text + ".trd", "ENTRY\nF_PRINT " + text + "\n")
-                               : helloPath();
+      std::string path =
+          fresh ? script("new" + text + ".trd", "ENTRY\nF_PRINT " + text + "\n") : helloPath();
       std::string out = fresh ? text : "Hello, world!\n";
       ProcessResult repaired = run({path});
       EXPECT_EQ(repaired.out, out);
       EXPECT_EQ(repaired.status, 0);
-      EXPECT_EQ(runnerLines(repaired.err),
-                std::vector<std::string>{"trundlet-run: warning: replacing the damaged cache entry '" +
-                                         entry + "': " + says})
+      EXPECT_EQ(
+          runnerLines(repaired.err),
+          std::vector<std::string>{"trundlet-run: warning: replacing the damaged cache entry '" +
+                                   entry + "': " + says})
           << repaired.err;
       int compiled = compiles();
       ProcessResult again = run({path});
@@ -146,11 +147,15 @@ TEST_F(DamageTest, ProgramEntries) {
        [](const std::string& entry) { return ::unlink((entry + "/record").c_str()) == 0; },
        "'record': No such file or directory"},
       {"the record not as written",
-       [](const std::string& entry) { return writeFile(entry + "/record", "trundlet-run entry 2\n1 x program\n"); },
+       [](const std::string& entry) {
+         return writeFile(entry + "/record", "trundlet-run entry 2\n1 x program\n");
+       },
        "'record': it is not as it was written"},
       // Root may put a file of another user's in place; the user cannot.
       {"the program another user's",
-       [](const std::string& entry) { return ::chown((entry + "/program").c_str(), 65534, 65534) == 0; },
+       [](const std::string& entry) {
+         return ::chown((entry + "/program").c_str(), 65534, 65534) == 0;
+       },
        "'program': it belongs to another user", true},
       {"the entry another user's",
        [](const std::string& entry) { return ::chown(entry.c_str(), 65534, 65534) == 0; },
@@ -176,7 +181,8 @@ TEST_F(DamageTest, PreludeEntries) {
        [](const std::string& entry) { return resize(precompiledIn(entry), 0); },
        "@pch: it is not of the size recorded"},
       // Of the right size, found by its digest once the link fails.
-      {"functions.o corrupted", [](const std::string& entry) { return corrupt(entry + "/functions.o"); },
+      {"functions.o corrupted",
+       [](const std::string& entry) { return corrupt(entry + "/functions.o"); },
        "'functions.o': it does not match its digest"},
   };
   check(cases, "preludes", true);
@@ -191,14 +197,17 @@ TEST_F(DamageTest, Records) {
       std::istringstream text(readFile(entry));
       for (std::string each; std::getline(text, each);) lines.push_back(each);
       if (lines.size() <= line) return false;
-      lines[line] = lines[line] == "gcc" ? "clang" : lines[line] == "clang" ? "gcc" : lines[line] + "0";
+      lines[line] = lines[line] == "gcc"     ? "clang"
+                    : lines[line] == "clang" ? "gcc"
+                                             : lines[line] + "0";
       std::string changed;
       for (const std::string& each : lines) changed += each + "\n";
       return writeFile(entry, changed);
     };
   };
   const std::vector<Damage> compilerCases = {
-      {"a compiler record of another kind of compiler", changeLine(1), "it is not as it was written"},
+      {"a compiler record of another kind of compiler", changeLine(1),
+       "it is not as it was written"},
       {"a compiler record of another version", changeLine(2), "it is not as it was written"},
       {"a compiler record of another linker", changeLine(3), "it is not as it was written"},
       {"a compiler record emptied", [](const std::string& entry) { return writeFile(entry, ""); },
@@ -209,7 +218,9 @@ TEST_F(DamageTest, Records) {
       {"the secret not as written", [](const std::string& key) { return writeFile(key, "1234\n"); },
        "it is not as it was written"},
       {"a folder in the secret's place",
-       [](const std::string& key) { return ::unlink(key.c_str()) == 0 && ::mkdir(key.c_str(), 0700) == 0; },
+       [](const std::string& key) {
+         return ::unlink(key.c_str()) == 0 && ::mkdir(key.c_str(), 0700) == 0;
+       },
        "it is not a regular file"},
   };
   check(secretCases, "", false);

@@ -36,11 +36,23 @@ class FallbackTest : public RunnerTest {
   // The runner run on the cache home mounted as `mounted` says.
   ProcessResult runMounted(const Mounted& mounted, const std::string& home) {
     std::vector<std::string> argv = {
-        kUnshare, "--mount", "--propagation", "private", "/bin/sh", "-c",
+        kUnshare,
+        "--mount",
+        "--propagation",
+        "private",
+        "/bin/sh",
+        "-c",
         "mount -t tmpfs -o \"$1\" tmpfs \"$2\" || exit 99\neval \"$3\"\nshift 3\nexec \"$@\"",
-        "sh", mounted.options, home, mounted.prepare,
-        "/usr/bin/env", "XDG_CACHE_HOME=" + home, "CXX=" + cxx_, "TMPDIR=" + temp_,
-        RUNNER_EXE, helloPath()};
+        "sh",
+        mounted.options,
+        home,
+        mounted.prepare,
+        "/usr/bin/env",
+        "XDG_CACHE_HOME=" + home,
+        "CXX=" + cxx_,
+        "TMPDIR=" + temp_,
+        RUNNER_EXE,
+        helloPath()};
     return runProcess(argv);
   }
 };
@@ -50,12 +62,15 @@ TEST_F(FallbackTest, AFullOrUnusableCacheFallsBackWithOneWarning) {
   if (!reason.empty()) GTEST_SKIP() << reason;
   // The runner once, into the cache; then the file system filled to its last MiB.
   const std::string populate = "/usr/bin/env XDG_CACHE_HOME=\"$2\" CXX='" + cxx_ + "' TMPDIR='" +
-                               temp_ + "' '" RUNNER_EXE "' '" + helloPath() + "' >/dev/null || exit 98\n";
+                               temp_ + "' '" RUNNER_EXE "' '" + helloPath() +
+                               "' >/dev/null || exit 98\n";
   const std::string fill =
       "fallocate -l $(( $(df --output=avail -B1 \"$2\" | tail -n 1) - 1048576 )) \"$2/fill\"";
   const Mounted cases[] = {
-      {"a small file system", "size=8m,mode=0755", "", ": its file system has less than 64 MiB free"},
-      {"a full file system", "size=96m,mode=0755", fill, ": its file system has less than 64 MiB free"},
+      {"a small file system", "size=8m,mode=0755", "",
+       ": its file system has less than 64 MiB free"},
+      {"a full file system", "size=96m,mode=0755", fill,
+       ": its file system has less than 64 MiB free"},
       // What is cached runs all the same: only building needs room.
       {"a cached program on a full file system", "size=96m,mode=0755", populate + fill, ""},
       {"a read-only file system", "ro,mode=0755", "", ": Read-only file system"},
@@ -69,8 +84,10 @@ TEST_F(FallbackTest, AFullOrUnusableCacheFallsBackWithOneWarning) {
     ProcessResult result = runMounted(mounted, home);
     EXPECT_EQ(result.out, "Hello, world!\n");
     EXPECT_EQ(result.status, 0);
-    std::string warning = "trundlet-run: warning: compiling in a temporary folder: cannot use the "
-                          "cache folder '" + home + "/trundlet'" + mounted.says + "\n";
+    std::string warning =
+        "trundlet-run: warning: compiling in a temporary folder: cannot use the "
+        "cache folder '" +
+        home + "/trundlet'" + mounted.says + "\n";
     EXPECT_EQ(result.err, mounted.says.empty() ? "" : warning);
     EXPECT_EQ(namesIn(temp_), std::vector<std::string>{});
   }

@@ -43,7 +43,8 @@ class StopTest : public RunnerTest {
   // A compiler written as a shell script: `version` for --version, `compile` for the rest.
   std::string compiler(const std::string& version, const std::string& compile) {
     std::string path = scratch_ / "stand-in-cxx";
-    writeFile(path, "#!/bin/sh\nif [ \"$1\" = --version ]; then\n" + version + "\nfi\n" + compile + "\n");
+    writeFile(path,
+              "#!/bin/sh\nif [ \"$1\" = --version ]; then\n" + version + "\nfi\n" + compile + "\n");
     ::chmod(path.c_str(), 0755);
     return path;
   }
@@ -57,8 +58,9 @@ TEST_F(StopTest, SignalWhileCompilingEndsTheCompilersWholeGroup) {
   std::string pidFile = marker("child.pid");
   // The child says its number once it ignores SIGTERM; then the runner is signalled.
   std::string cxx = compiler("exec '" CXX_COMPILER "' --version",
-                             "sh -c 'trap \"\" TERM; echo $$ > \"$0\"; exec sleep 300' '" + pidFile +
-                                 "' &\nwhile [ ! -s '" + pidFile + "' ]; do sleep 0.01; done\n"
+                             "sh -c 'trap \"\" TERM; echo $$ > \"$0\"; exec sleep 300' '" +
+                                 pidFile + "' &\nwhile [ ! -s '" + pidFile +
+                                 "' ]; do sleep 0.01; done\n"
                                  "kill -TERM $PPID\nwait");
   ProcessResult result = run({helloPath()}, "", {"CXX=" + cxx});
   EXPECT_EQ(result.status, 128 + SIGTERM);
@@ -86,9 +88,9 @@ TEST_F(StopTest, AVersionThatHangsIsBounded) {
   EXPECT_TRUE(endsSoon(pid));
 
   ::unlink(pidFile.c_str());
-  testing_support::RunningChild child = testing_support::startChild(
-      {"/usr/bin/env", "XDG_CACHE_HOME=" + cache_, "CXX=" + cxx, "TMPDIR=" + temp_, RUNNER_EXE,
-       helloPath()});
+  testing_support::RunningChild child =
+      testing_support::startChild({"/usr/bin/env", "XDG_CACHE_HOME=" + cache_, "CXX=" + cxx,
+                                   "TMPDIR=" + temp_, RUNNER_EXE, helloPath()});
   while (readFile(pidFile).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   Clock::time_point sent = Clock::now();
   ::kill(child.pid, SIGTERM);

@@ -57,39 +57,52 @@ TEST(PrivateFolder, WalkChecksEveryFolderOnTheWay) {
        },
        ""},
       // What does not.
-      {"the folder a link", [](const std::string& S) {
+      {"the folder a link",
+       [](const std::string& S) {
          ::symlink("/tmp", (S + "/cache").c_str());
          return S + "/cache";
-       }, "it is a symbolic link"},
-      {"the folder writable by others", [](const std::string& S) { return folder(S + "/cache", 0770); },
+       },
+       "it is a symbolic link"},
+      {"the folder writable by others",
+       [](const std::string& S) { return folder(S + "/cache", 0770); },
        "it is writable by other users"},
-      {"a file in its place", [](const std::string& S) {
+      {"a file in its place",
+       [](const std::string& S) {
          ::close(::creat((S + "/cache").c_str(), 0600));
          return S + "/cache";
-       }, "", ENOTDIR},
-      {"a file above", [](const std::string& S) {
+       },
+       "", ENOTDIR},
+      {"a file above",
+       [](const std::string& S) {
          ::close(::creat((S + "/file").c_str(), 0600));
          return S + "/file/cache";
-       }, "'@/file'", ENOTDIR},
+       },
+       "'@/file'", ENOTDIR},
       {"a folder above that others may write",
        [](const std::string& S) { return folder(S + "/shared", 0777) + "/cache"; },
        "other users may rename or replace '@/shared'"},
-      {"a folder above of another user's", [](const std::string& S) {
+      {"a folder above of another user's",
+       [](const std::string& S) {
          folder(S + "/theirs", 0755);
          ::chown((S + "/theirs").c_str(), 65534, 65534);
          return S + "/theirs/cache";
-       }, "other users may rename or replace '@/theirs'", 0, true},
-      {"a link above of another user's", [](const std::string& S) {
+       },
+       "other users may rename or replace '@/theirs'", 0, true},
+      {"a link above of another user's",
+       [](const std::string& S) {
          folder(S + "/real", 0755);
          ::symlink("real", (S + "/link").c_str());
          ::lchown((S + "/link").c_str(), 65534, 65534);
          return S + "/link/cache";
-       }, "other users may rename or replace '@/link'", 0, true},
-      {"the folder another user's", [](const std::string& S) {
+       },
+       "other users may rename or replace '@/link'", 0, true},
+      {"the folder another user's",
+       [](const std::string& S) {
          folder(S + "/cache", 0700);
          ::chown((S + "/cache").c_str(), 65534, 65534);
          return S + "/cache";
-       }, "it belongs to another user", 0, true},
+       },
+       "it belongs to another user", 0, true},
   };
   for (const Walked& walked : cases) {
     SCOPED_TRACE(walked.name);
@@ -101,7 +114,8 @@ TEST(PrivateFolder, WalkChecksEveryFolderOnTheWay) {
     EXPECT_EQ(problem.message, withScratch(walked.message, scratch.path()));
     EXPECT_EQ(problem.error, walked.error);
     if (problem) continue;
-    struct stat byDescriptor {}, byPath {};
+    struct stat byDescriptor {};
+    struct stat byPath {};
     ASSERT_EQ(::fstat(opened.fd.get(), &byDescriptor), 0);
     ASSERT_EQ(::stat(path.c_str(), &byPath), 0);
     EXPECT_EQ(byDescriptor.st_ino, byPath.st_ino);

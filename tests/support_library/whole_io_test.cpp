@@ -43,7 +43,8 @@ TEST(WholeIo, ProblemsAreTheirErrorNumbers) {
   ASSERT_EQ(::pipe(ends), 0);
   Descriptor closed(ends[0]), open(ends[1]);
   closed.reset();
-  struct sigaction ignore {}, before {};
+  struct sigaction ignore {
+  }, before{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &before);
   EXPECT_EQ(support::writeAll(open.get(), "nobody reads").error, EPIPE);
