@@ -101,8 +101,9 @@ Problem Cache::openToClear(const std::string& folder) {
 bool Cache::openTemporary() {
   Problem problem = support::makeTemporaryFolder("trundlet-run", temporary_);
   if (!problem) {
-    root_.fd.reset(::fcntl(temporary_.folder.fd.get(), F_DUPFD_CLOEXEC, 0));
+    int fd = ::fcntl(temporary_.folder.fd.get(), F_DUPFD_CLOEXEC, 0);
     int error = errno;
+    root_.fd.reset(fd);
     root_.path = temporary_.folder.path;
     problem = root_.fd.valid() ? openAreas() : problemOf(error);
     if (!problem) problem = loadSecret();

@@ -84,13 +84,4 @@ Problem removeTree(int parent, const std::string& name) {
   return removeTreeOn(parent, name, info.st_dev, 0);
 }
 
-Problem removeContents(int folder) {
-  struct stat info {};
-  if (::fstat(folder, &info) != 0) {
-    int error = errno;
-    return problemOf(error);
-  }
-  return removeContentsOn(folder, info.st_dev, 0);
-}
-
 }  // namespace support

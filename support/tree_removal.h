@@ -15,9 +15,6 @@ namespace support {
 // not there is no problem.
 Problem removeTree(int parent, const std::string& name);
 
-// The same for everything in the folder open as `folder`, which stays.
-Problem removeContents(int folder);
-
 // The names in the folder open as `folder`, but "." and "..", in the order
 // the file system gives them.
 Problem namesIn(int folder, std::vector<std::string>& names);

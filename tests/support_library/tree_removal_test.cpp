@@ -40,14 +40,4 @@ TEST(TreeRemoval, LinksGoAndWhatTheyLeadToStays) {
   EXPECT_EQ(scratch.names(), std::vector<std::string>{"outside"});
 }
 
-TEST(TreeRemoval, ContentsGoAndTheFolderStays) {
-  ScratchDir scratch;
-  ::mkdir((scratch / "a").c_str(), 0700);
-  writeFile(scratch / "a/b", "b");
-  writeFile(scratch / "c", "c");
-  support::Descriptor top(::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY));
-  EXPECT_FALSE(support::removeContents(top.get()));
-  EXPECT_EQ(scratch.names(), std::vector<std::string>{});
-}
-
 }  // namespace
