@@ -27,8 +27,9 @@ bool isDigest(std::string_view text) {
   return true;
 }
 
+// A size as it is written: no sign, no leading zero, 19 digits at most (never an overflow).
 bool isSize(std::string_view text, std::uint64_t& size) {
-  if (text.empty() || text.size() > 19) return false;  // 19 digits never overflow
+  if (text.empty() || text.size() > 19 || (text[0] == '0' && text.size() > 1)) return false;
   size = 0;
   for (char ch : text) {
     if (ch < '0' || ch > '9') return false;

@@ -69,6 +69,7 @@ TEST(EntryRecord, AnythingElseIsDamage) {
       {"no last line feed", head + "1 " + digest + " program"},
       {"a size that is no number", head + "x " + digest + " program\n"},
       {"a size too large", head + "99999999999999999999 " + digest + " program\n"},
+      {"a size with a leading zero", head + "01 " + digest + " program\n"},
       {"a short digest", head + "1 0011 program\n"},
       {"a digest in capitals", head + "1 00112233445566778899AABBCCDDEEFF program\n"},
       {"no name", head + "1 " + digest + " \n"},
