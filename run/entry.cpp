@@ -121,7 +121,8 @@ Problem Entry::publish(const Cache& cache, int work, const std::string& name,
   place(cache, work, name, area, key, replace);
   entry = Entry();
   entry.damage_ = entry.load(std::move(fd));
-  return entry.damage_.empty() ? Problem{} : Problem{entry.damage_, 0};
+  if (entry.usable()) return {};
+  return entry.damage_.empty() ? support::problemOf(ENOENT) : Problem{entry.damage_, 0};
 }
 
 std::string Entry::load(Descriptor folder) {
@@ -131,7 +132,7 @@ std::string Entry::load(Descriptor folder) {
   }
   std::string text;
   if (Problem problem = readSmallFileAt(folder.get(), "record", text)) {
-    return fileDamage("record", support::describe(problem));
+    return problem.error == ENOENT ? "" : fileDamage("record", support::describe(problem));
   }
   std::vector<RecordedFile> files;
   if (!parseEntryRecord(text, files)) return fileDamage("record", "it is not as it was written");
@@ -141,6 +142,8 @@ std::string Entry::load(Descriptor folder) {
     int error = errno;
     Problem problem =
         fd.valid() ? checkOwnFile(fd.get(), info) : whyNotOpened(folder.get(), file.name, error);
+    // A part that is missing is built again, as a missing entry is, without a word.
+    if (problem.error == ENOENT) return "";
     if (problem) return fileDamage(file.name, support::describe(problem));
     if (static_cast<std::uint64_t>(info.st_size) != file.size) {
       return fileDamage(file.name, "it is not of the size recorded");

@@ -20,8 +20,8 @@ class Entry {
 
   // Finds AREA/KEY, waits for a shared lock on it and checks it against its
   // record: the folder the user's, each file there, open, a regular file of
-  // the user's, of the size recorded. One that is missing, or damaged, is
-  // not held; damage() says what is wrong with a damaged one.
+  // the user's, of the size recorded. One that is missing (or a part of it),
+  // or damaged, is not held; damage() says what is wrong with a damaged one.
   static Entry find(const Cache& cache, Area area, const std::string& key);
 
   // Makes the folder `name` in `work`, holding the files `names`, an entry:
@@ -49,7 +49,8 @@ class Entry {
   void touch() const;
 
  private:
-  // Checks the held folder against its record; the damage, or empty.
+  // Checks the held folder against its record: the damage, or empty, and
+  // then the entry holds it unless a part is missing.
   std::string load(support::Descriptor folder);
 
   support::Descriptor folder_;

@@ -21,7 +21,8 @@ using testing_support::writeFile;
 struct Damage {
   const char* name;
   std::function<bool(const std::string& entry)> make;  // damages the entry
-  std::string says;  // the warning, after the entry's path; @pch: the precompiled header's name
+  // The warning, after the entry's path, or "" for none; @pch: the precompiled header's name.
+  std::string says;
   bool needsRoot = false;  // only root can do such damage
 };
 
@@ -100,11 +101,12 @@ class DamageTest : public RunnerTest {
       ProcessResult repaired = run({path});
       EXPECT_EQ(repaired.out, out);
       EXPECT_EQ(repaired.status, 0);
-      EXPECT_EQ(
-          runnerLines(repaired.err),
-          std::vector<std::string>{"trundlet-run: warning: replacing the damaged cache entry '" +
-                                   entry + "': " + says})
-          << repaired.err;
+      std::vector<std::string> warned;
+      if (!says.empty()) {
+        warned.push_back("trundlet-run: warning: replacing the damaged cache entry '" + entry +
+                         "': " + says);
+      }
+      EXPECT_EQ(runnerLines(repaired.err), warned) << repaired.err;
       int compiled = compiles();
       ProcessResult again = run({path});
       EXPECT_EQ(again.out, out);
@@ -143,9 +145,11 @@ TEST_F(DamageTest, ProgramEntries) {
       {"a file in the entry's place",
        [](const std::string& entry) { return fs::remove_all(entry) > 0 && writeFile(entry, "x"); },
        "it is not a folder"},
+      // Missing is not damaged: built again without a word.
+      {"the program missing",
+       [](const std::string& entry) { return ::unlink((entry + "/program").c_str()) == 0; }, ""},
       {"the record missing",
-       [](const std::string& entry) { return ::unlink((entry + "/record").c_str()) == 0; },
-       "'record': No such file or directory"},
+       [](const std::string& entry) { return ::unlink((entry + "/record").c_str()) == 0; }, ""},
       {"the record not as written",
        [](const std::string& entry) {
          return writeFile(entry + "/record", "trundlet-run entry 2\n1 x program\n");
