@@ -74,6 +74,11 @@ class AttackTest : public RunnerTest {
     attacker_ = testing_support::namedUser("trundlet-attacker");
     if (!victim_.unavailable.empty()) GTEST_SKIP() << victim_.unavailable;
     if (!attacker_.unavailable.empty()) GTEST_SKIP() << attacker_.unavailable;
+    for (const std::string& needed : {std::string(RUNNER_EXE), std::string(STAND_IN_PROGRAM)}) {
+      if (testing_support::runProcess(victim_.command({"/bin/test", "-x", needed})).status != 0) {
+        GTEST_SKIP() << "the build tree is closed to other users: " << needed;
+      }
+    }
     ASSERT_EQ(::chmod(scratch_.path().c_str(), 0755), 0);
     cxx_ = standInCompiler();
     shared_ = scratch_ / "shared";
