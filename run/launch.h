@@ -51,7 +51,8 @@ struct ChildSetup {
 ChildEnd runChild(const std::vector<std::string>& argv, const ChildSetup& setup = {});
 
 // Replaces the runner with the program open as `fd` (its file may be gone
-// already), whose argv is `argv`, with the signal mask the runner was given.
+// already), whose argv is `argv`, with the signal mask the runner was given:
+// the file of the descriptor itself, never one found by a path again.
 // Returns only when that fails: the error number.
 int replaceWith(int fd, const std::vector<std::string>& argv);
 
