@@ -75,6 +75,21 @@ std::vector<std::string> RunnerTest::inCache(const std::string& area) const {
   return namesIn(cache_ + "/trundlet/" + area);
 }
 
+std::string RunnerTest::standInCompiler() {
+  std::string path = scratch_ / "stand-in-cxx";
+  writeFile(path,
+            "#!/bin/sh\n"
+            "if [ \"$1\" = --version ]; then echo 'stand-in 1'; exit 0; fi\n"
+            "while [ $# -gt 1 ]; do\n"
+            "  if [ \"$1\" = -o ]; then exec cp '" STAND_IN_PROGRAM
+            "' \"$2\"; fi\n"
+            "  shift\n"
+            "done\n"
+            "exit 1\n");
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
 std::vector<std::string> namesIn(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code error;

@@ -36,6 +36,10 @@ class RunnerTest : public testing::Test {
   // The names in the cache's folder `area` ("programs", "work", ...).
   std::vector<std::string> inCache(const std::string& area) const;
 
+  // A compiler that answers --version and, for any compile, copies the
+  // stand-in program (which writes "stand-in program") to what -o names.
+  std::string standInCompiler();
+
   testing_support::ScratchDir scratch_;
   std::string cache_;    // XDG_CACHE_HOME
   std::string scripts_;  // where the scripts are, and nothing else
