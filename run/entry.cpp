@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "files.h"
+#include "messages.h"
 #include "random_bytes.h"
 #include "tree_removal.h"
 
@@ -36,7 +37,7 @@ std::string notAFolder(int area, const std::string& key, int error) {
 }
 
 std::string fileDamage(const std::string& name, const std::string& what) {
-  return support::quoted(name) + ": " + what;
+  return inQuotes(name) + ": " + what;
 }
 
 // The digest of the whole file open as `fd`; empty when it cannot be read.
@@ -60,10 +61,10 @@ Problem recordFiles(const Cache& cache, int folder, const std::vector<std::strin
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
       int error = errno;
-      return problemOf(error, support::quoted(name));
+      return problemOf(error, inQuotes(name));
     }
     std::string digest = digestOf(fd.get(), cache.digest());
-    if (digest.empty()) return problemOf(EIO, support::quoted(name));
+    if (digest.empty()) return problemOf(EIO, inQuotes(name));
     files.push_back({name, static_cast<std::uint64_t>(info.st_size), digest});
   }
   return writeFileAt(folder, "record", entryRecord(files));

@@ -43,7 +43,7 @@ void warnDamaged(const std::string& path, const std::string& damage) {
   writeWarning("replacing the damaged cache entry " + inQuotes(path) + ": " + damage);
 }
 
-std::string inQuotes(std::string_view path) { return support::quoted(path); }
+std::string inQuotes(std::string_view path) { return trundlet::quoted(path); }
 
 void writeReports(const std::vector<trundlet::KeptReport>& reports, std::string_view script,
                   std::string_view severity) {

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <trundlet/trundlet.h>
+
 #include "random_bytes.h"
 #include "tree_removal.h"
 
@@ -56,7 +58,7 @@ std::deque<std::string> componentsOf(std::string_view path) {
 }
 
 Problem othersMayReplace(const std::string& path) {
-  return {"other users may rename or replace " + quoted(path), 0};
+  return {"other users may rename or replace " + trundlet::quoted(path), 0};
 }
 
 // A folder on the way: no other user may replace what it holds.
@@ -64,7 +66,7 @@ Problem checkPassage(int fd, const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     int error = errno;
-    return problemOf(error, quoted(path));
+    return problemOf(error, trundlet::quoted(path));
   }
   if (!ownedHere(info.st_uid) || othersMayWrite(info.st_mode)) return othersMayReplace(path);
   return {};
@@ -101,13 +103,13 @@ struct Walk {
 Problem followLink(Walk& walk, const std::string& name, const struct stat& link) {
   std::string path = joined(walk.paths.back(), name);
   if (!ownedHere(link.st_uid)) return othersMayReplace(path);
-  if (++walk.links > kMostLinks) return problemOf(ELOOP, quoted(path));
+  if (++walk.links > kMostLinks) return problemOf(ELOOP, trundlet::quoted(path));
   std::string target(PATH_MAX, '\0');
   ssize_t size =
       ::readlinkat(walk.folders.back().get(), name.c_str(), target.data(), target.size());
   if (size < 0 || static_cast<std::size_t>(size) >= target.size()) {
     int error = size < 0 ? errno : ENAMETOOLONG;
-    return problemOf(error, quoted(path));
+    return problemOf(error, trundlet::quoted(path));
   }
   target.resize(static_cast<std::size_t>(size));
   std::deque<std::string> names = componentsOf(target);
@@ -143,12 +145,13 @@ Problem step(Walk& walk, bool make, bool privateEnd) {
   if (!next.valid()) {
     int error = errno;
     struct stat link {};
-    if (error == ENOENT && make) return makeFolder(walk, parent, name, itself ? "" : quoted(path));
+    if (error == ENOENT && make)
+      return makeFolder(walk, parent, name, itself ? "" : trundlet::quoted(path));
     if ((error == ELOOP || error == ENOTDIR) &&
         ::fstatat(parent, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
       return itself ? Problem{"it is a symbolic link", 0} : followLink(walk, name, link);
     }
-    return problemOf(error, itself ? "" : quoted(path));
+    return problemOf(error, itself ? "" : trundlet::quoted(path));
   }
   Problem checked = itself ? checkPrivate(next.get()) : checkPassage(next.get(), path);
   if (checked) return checked;
@@ -161,14 +164,14 @@ Problem walkTo(const std::string& path, bool make, bool privateEnd, Walk& walk) 
   Descriptor root(::open("/", kPassThrough | O_DIRECTORY | O_CLOEXEC));
   if (!root.valid()) {
     int error = errno;
-    return problemOf(error, quoted("/"));
+    return problemOf(error, trundlet::quoted("/"));
   }
   if (Problem checked = checkPassage(root.get(), "/")) return checked;
   walk.folders.push_back(std::move(root));
   walk.paths.emplace_back("/");
   walk.pending = componentsOf(path);
   for (int steps = 0; !walk.pending.empty(); ++steps) {
-    if (steps == kMostSteps) return problemOf(ELOOP, quoted(path));
+    if (steps == kMostSteps) return problemOf(ELOOP, trundlet::quoted(path));
     const std::string& name = walk.pending.front();
     if (name == "." || name == "..") {
       if (name == ".." && walk.folders.size() > 1) {

@@ -21,21 +21,4 @@ std::string explained(std::string_view context, const Problem& problem) {
   return text;
 }
 
-std::string quoted(std::string_view path) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string text = "'";
-  for (char ch : path) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte == '\r') {
-      text += "\\r";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-      text.append(escape, sizeof escape);
-    } else {
-      text += ch;
-    }
-  }
-  return text + "'";
-}
-
 }  // namespace support

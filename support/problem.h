@@ -29,8 +29,4 @@ std::string describe(const Problem& problem);
 // "CONTEXT[: MESSAGE][: REASON]".
 std::string explained(std::string_view context, const Problem& problem);
 
-// `path` between single quotes, a carriage return shown as \r and any other
-// control byte as \xNN, so that a line naming it stays one line.
-std::string quoted(std::string_view path);
-
 }  // namespace support
