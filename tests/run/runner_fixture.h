@@ -46,6 +46,7 @@ class RunnerTest : public testing::Test {
   std::string temp_;     // TMPDIR
   std::string cxx_;      // the logging compiler
   std::string log_;
+  std::string cwd_;  // run()'s working folder; the test's own when empty
 };
 
 // The names in `folder`, sorted; none when it is missing.
