@@ -26,10 +26,11 @@ std::string useScratchCache() {
   return cache + "/trundlet/programs";
 }
 
+// The program of the only entry in the cache's programs folder.
 std::string onlyProgramIn(const std::string& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    return entry.path().string();
+    return entry.path().string() + "/program";
   }
   return "";
 }

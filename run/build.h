@@ -9,6 +9,8 @@
 
 #include "cache.h"
 #include "compiler.h"
+#include "entry.h"
+#include "problem.h"
 
 namespace trundlet_run {
 
@@ -27,27 +29,39 @@ std::vector<std::string> generatedFlags(bool debug);
 
 // Sets the compiler's identity. What "--version" says is kept in the cache
 // under the compiler file's own identity (path, device, inode, size, time),
-// so that a cached run starts no compiler. False, with `problem` set, when
-// the compiler cannot tell its version.
-bool identify(const Cache& cache, Build& build, CompilerProblem& problem);
+// so that a cached run starts no compiler; a record that is not as it was
+// written is replaced with one warning. A problem when the compiler cannot
+// tell its version.
+support::Problem identify(const Cache& cache, Build& build);
 
-// The name of the program in the cache: a digest of the translation (so of
-// the script and of what the translator made of it), the translator's
-// version, the compiler and all flags, a flag that names a file with that
-// file's identity (path, device, inode, size, time).
-std::string programKey(const Build& build);
+// The name of the program in the cache: a digest, keyed with the cache's
+// secret, of the translation (so of the script and of what the translator
+// made of it), the translator's version, the compiler and all flags, a flag
+// that names a file with that file's identity (path, device, inode, size, time).
+std::string programKey(const Cache& cache, const Build& build);
 
-// Compiles the program into the cache as programs/KEY and evicts what the
-// cap leaves no room for. The compiler's messages go to standard error;
-// false, after an error line, when it fails: nothing is cached then.
+enum class Made {
+  program,  // `program` holds it
+  failed,   // after an error line
+  noRoom,   // the cache has no room to build in: `noRoom` says why
+};
+
+// True when `build` compiles as another machine or user would compile it,
+// so that a compile cache they share hits: through a launcher, without the
+// user's flags and not for the debugger.
+bool sharedCompile(const Build& build);
+
+// Compiles the program into the cache as programs/KEY, replacing a damaged
+// one, and evicts what the cap leaves no room for. The compiler's messages
+// go to standard error. Nothing is cached of a compile that fails.
 //
-// Through a launcher, the program compiles as another machine or user
-// would compile it, so that a compile cache they share hits: the whole
-// translation (no precompiled prelude, a file of this cache alone) compiled
-// in the work folder under names that do not depend on it, and linked in a
-// second step. A compile with the user's flags or for the debugger stays
-// one step, as without a launcher.
-bool makeProgram(const Cache& cache, const Build& build, const std::string& script,
-                 const std::string& key, std::uint64_t cap);
+// A shared compile takes the whole translation (no precompiled prelude, a
+// file of this cache alone), compiled in the work folder under names that
+// do not depend on it, and linked in a second step that does not go through
+// the launcher. A compile with the user's flags or for the debugger stays
+// one step, through the launcher when there is one.
+Made makeProgram(const Cache& cache, const Build& build, const std::string& script,
+                 const std::string& key, std::uint64_t cap, Entry& program,
+                 support::Problem& noRoom);
 
 }  // namespace trundlet_run

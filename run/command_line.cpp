@@ -78,7 +78,7 @@ std::string_view runHelpText() {
          "  --strict           any report stops the run: nothing is compiled or run\n"
          "  --debug            compile with -O0 -g, as a separate cache entry, for gdb\n"
          "  --cxx-flag FLAG    add FLAG to the compiler's command line (repeatable)\n"
-         "  --clear-cache      empty the cache and exit\n"
+         "  --clear-cache      empty the cache of what no run is using, and exit\n"
          "  --help             show this help and exit\n"
          "  --version          show the version and exit\n"
          "\n"

@@ -22,6 +22,15 @@ bool isProgram(const std::string& path) {
          ::access(path.c_str(), X_OK) == 0;
 }
 
+// `path` as an absolute path: the compiler is started from it.
+std::string absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char* here = ::getcwd(nullptr, 0);
+  std::string whole = here ? std::string(here) + "/" + path : path;
+  std::free(here);
+  return whole;
+}
+
 // The errno that tells why `path` cannot be run as a program.
 int whyNotAProgram(const std::string& path) {
   struct stat info {};
@@ -47,18 +56,19 @@ std::string onPath(const std::string& name) {
 }
 
 // The start of every compile: the launcher, the compiler and `flags`.
-std::vector<std::string> withFlags(const Compiler& compiler, const std::vector<std::string>& flags) {
+std::vector<std::string> withFlags(const Compiler& compiler,
+                                   const std::vector<std::string>& flags) {
   std::vector<std::string> command = compiler.launcher;
   command.push_back(compiler.path);
   command.insert(command.end(), flags.begin(), flags.end());
   return command;
 }
 
-// The program that `name` names, a path or a name looked up on PATH; empty
-// when it is none.
+// The program that `name` names, a path or a name looked up on PATH, as an
+// absolute path; empty when it is none.
 std::string programFor(const std::string& name) {
   std::string path = name.find('/') == std::string::npos ? onPath(name) : name;
-  return isProgram(path) ? path : "";
+  return isProgram(path) ? absolute(path) : "";
 }
 
 // The value of the environment variable `name` as one program, or else its
@@ -74,83 +84,75 @@ std::vector<std::string> commandIn(const char* name) {
 }
 
 // That `what`, which `variable` names as `word`, is not a program.
-CompilerProblem notAProgram(const std::string& what, const char* variable,
-                            const std::string& word) {
+support::Problem notAProgram(const std::string& what, const char* variable,
+                             const std::string& word) {
   std::string path = word.find('/') == std::string::npos ? onPath(word) : word;
-  return {"no " + what + " at " + variable + "=" + inQuotes(std::getenv(variable)),
-          whyNotAProgram(path)};
+  int error = whyNotAProgram(path);
+  return {"no " + what + " at " + variable + "=" + inQuotes(std::getenv(variable)), error};
 }
 
 // Sets the launcher: the words of TRUNDLET_CXX_LAUNCHER, then `fromCxx`.
-bool findLauncher(Compiler& compiler, const std::vector<std::string>& fromCxx,
-                  CompilerProblem& problem) {
+support::Problem findLauncher(Compiler& compiler, const std::vector<std::string>& fromCxx) {
   std::vector<std::string> launcher = commandIn("TRUNDLET_CXX_LAUNCHER");
   const char* naming = launcher.empty() ? "CXX" : "TRUNDLET_CXX_LAUNCHER";
   launcher.insert(launcher.end(), fromCxx.begin(), fromCxx.end());
   if (!launcher.empty()) {
     std::string found = programFor(launcher.front());
-    if (found.empty()) {
-      problem = notAProgram("compiler launcher", naming, launcher[0]);
-      return false;
-    }
+    if (found.empty()) return notAProgram("compiler launcher", naming, launcher[0]);
     launcher.front() = found;
   }
   compiler.launcher = launcher;
-  return true;
+  return {};
 }
 
 }  // namespace
 
-bool findCompiler(Compiler& compiler, CompilerProblem& problem) {
+support::Problem findCompiler(Compiler& compiler) {
   std::vector<std::string> cxx = commandIn("CXX");
   if (cxx.empty()) {
-    compiler.path = onPath("c++");
-    if (compiler.path.empty()) {
-      problem = {"no C++ compiler: set CXX or install c++", 0};
-      return false;
-    }
+    compiler.path = absolute(onPath("c++"));
+    if (compiler.path.empty()) return {"no C++ compiler: set CXX or install c++", 0};
   } else {
     compiler.path = programFor(cxx.back());
-    if (compiler.path.empty()) {
-      problem = notAProgram("C++ compiler", "CXX", cxx.back());
-      return false;
-    }
+    if (compiler.path.empty()) return notAProgram("C++ compiler", "CXX", cxx.back());
     cxx.pop_back();
   }
-  return findLauncher(compiler, cxx, problem);
+  return findLauncher(compiler, cxx);
 }
 
-bool askVersion(Compiler& compiler, std::string& version, CompilerProblem& problem) {
-  ChildEnd end = runChild({compiler.path, "--version"}, &version);
-  if (!end.started) {
-    problem = {"cannot run the C++ compiler " + inQuotes(compiler.path), end.error};
-    return false;
+support::Problem askVersion(Compiler& compiler, std::string& version) {
+  ChildSetup setup;
+  setup.output = Output::captured;
+  setup.captured = &version;
+  setup.seconds = kVersionSeconds;
+  ChildEnd end = runChild({compiler.path, "--version"}, setup);
+  if (!end.started) return {"cannot run the C++ compiler " + inQuotes(compiler.path), end.error};
+  if (end.timedOut) {
+    return {"the C++ compiler " + inQuotes(compiler.path) + " did not tell its version within " +
+                std::to_string(kVersionSeconds) + " seconds",
+            0};
   }
   if (end.status != 0) {
-    problem = {"the C++ compiler " + inQuotes(compiler.path) + " failed to tell its version", 0};
-    return false;
+    return {"the C++ compiler " + inQuotes(compiler.path) + " failed to tell its version", 0};
   }
   compiler.clang = version.find("clang") != std::string::npos;
-  return true;
+  return {};
 }
 
-std::string fasterLinker(const Compiler& compiler, const std::string& folder) {
-  std::string probe = folder + "/probe-" + std::to_string(::getpid());
-  if (!writeFileAtomically(probe + ".cpp", "int main() { return 0; }\n")) return "";
-  std::string chosen;
+std::string fasterLinker(const Compiler& compiler, int folder) {
+  if (writeFileAt(folder, "probe.cpp", "int main() { return 0; }\n")) return "";
+  ChildSetup setup;
+  setup.output = Output::silent;
+  setup.folder = folder;
+  std::string source = inDescriptor(kFolderDescriptor, "probe.cpp");
+  std::string probe = inDescriptor(kFolderDescriptor, "probe");
   for (const char* name : {"mold", "lld", "gold"}) {
     if (onPath(std::string("ld.") + name).empty()) continue;
     std::string flag = std::string("-fuse-ld=") + name;
-    ChildEnd end = runChild({compiler.path, flag, probe + ".cpp", "-o", probe}, nullptr,
-                            Output::silent);
-    if (end.started && end.status == 0) {
-      chosen = flag;
-      break;
-    }
+    ChildEnd end = runChild({compiler.path, flag, source, "-o", probe}, setup);
+    if (end.started && end.status == 0) return flag;
   }
-  ::unlink((probe + ".cpp").c_str());
-  ::unlink(probe.c_str());
-  return chosen;
+  return "";
 }
 
 std::string precompiledName(const Compiler& compiler, const std::string& header) {

@@ -5,41 +5,42 @@
 #include <string>
 #include <vector>
 
+#include "problem.h"
+
 namespace trundlet_run {
 
 struct Compiler {
   // The command that compiles go through, such as ccache or distcc: the
   // words of TRUNDLET_CXX_LAUNCHER, then those of CXX before its last; none
-  // for the compiler alone. Its first word is a path.
+  // for the compiler alone. Its first word is an absolute path.
   std::vector<std::string> launcher;
-  std::string path;    // as named by CXX (its last word), or c++ as found on PATH
+  std::string path;    // as named by CXX (its last word), or c++ as found on PATH; absolute
   bool clang = false;  // clang names its precompiled headers .pch, GCC .gch
   std::string linker;  // "-fuse-ld=NAME" for a linker faster than the default, or empty
 };
 
-// What went wrong when finding or asking the compiler: a message for
-// "trundlet-run: error: ..." and the errno behind it, if any.
-struct CompilerProblem {
-  std::string message;
-  int error = 0;
-};
+// How long a compiler may take to tell its version.
+constexpr int kVersionSeconds = 5;
 
 // Finds the compiler: $CXX when it is set and not empty (a path, or a name
 // looked up on PATH), else c++ on PATH; and its launcher. A CXX or a
 // TRUNDLET_CXX_LAUNCHER that is not a program as a whole is taken as words:
-// CXX="ccache g++" is g++ through ccache. False, with `problem` set, when
-// the compiler or the launcher's command is not there.
-bool findCompiler(Compiler& compiler, CompilerProblem& problem);
+// CXX="ccache g++" is g++ through ccache. A problem, with the message for
+// "trundlet-run: error: ...", when the compiler or the launcher's command
+// is not there.
+support::Problem findCompiler(Compiler& compiler);
 
-// Runs "COMPILER --version" and sets `version` to what it writes; also tells
-// clang from GCC. False, with `problem` set, when it cannot be run or fails.
-bool askVersion(Compiler& compiler, std::string& version, CompilerProblem& problem);
+// Runs "COMPILER --version" in a process group of its own, for at most
+// kVersionSeconds, and sets `version` to what it writes; also tells clang
+// from GCC. A problem when it cannot be run, fails or takes too long.
+support::Problem askVersion(Compiler& compiler, std::string& version);
 
 // The fastest of the linkers mold, lld and gold that is on PATH and links a
 // program with this compiler, as the flag that chooses it ("-fuse-ld=gold"),
 // or empty for the default. The default linker takes a third of a small
-// program's compile; the probe, in `folder`, is made once per compiler.
-std::string fasterLinker(const Compiler& compiler, const std::string& folder);
+// program's compile; the probe, in the folder open as `folder`, is made
+// once per compiler.
+std::string fasterLinker(const Compiler& compiler, int folder);
 
 // The name that the compiler looks for beside `header` when a compile
 // includes it: the header's precompiled form.

@@ -1,91 +1,114 @@
-// Keeping the cache under its size cap, oldest use first.
+// Keeping the cache under its size cap, oldest use first, and emptying it:
+// both pass by whatever a run holds.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include "cache.h"
+#include "descriptor.h"
+#include "entry.h"
+#include "messages.h"
+#include "tree_removal.h"
 
 namespace trundlet_run {
 namespace {
 
-namespace fs = std::filesystem;
+using support::Descriptor;
+using support::Problem;
 
 constexpr std::uint64_t kDefaultCap = 256u << 20;
 
-// A work folder this old belongs to a run that ended without cleaning up.
-constexpr std::time_t kAbandoned = 24 * 60 * 60;
-
-struct Entry {
-  std::string path;
+struct Listed {
+  Area area;
+  std::string name;
   std::uint64_t bytes = 0;
   std::timespec used{};
 };
 
-bool older(const Entry& a, const Entry& b) {
+bool older(const Listed& a, const Listed& b) {
   return a.used.tv_sec != b.used.tv_sec ? a.used.tv_sec < b.used.tv_sec
                                         : a.used.tv_nsec < b.used.tv_nsec;
 }
 
-// The size of a file, or of everything in a folder.
-std::uint64_t bytesOf(const fs::path& path, const struct stat& info) {
-  if (!S_ISDIR(info.st_mode)) return static_cast<std::uint64_t>(info.st_size);
+// The size of the files in an entry's folder.
+std::uint64_t bytesIn(int area, const std::string& name) {
+  Descriptor folder(::openat(area, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  std::vector<std::string> names;
+  if (!folder.valid() || support::namesIn(folder.get(), names)) return 0;
   std::uint64_t bytes = 0;
-  std::error_code error;
-  for (const auto& file : fs::recursive_directory_iterator(path, error)) {
-    struct stat inner {};
-    if (::lstat(file.path().c_str(), &inner) == 0 && S_ISREG(inner.st_mode)) {
-      bytes += static_cast<std::uint64_t>(inner.st_size);
+  for (const std::string& file : names) {
+    struct stat info {};
+    if (::fstatat(folder.get(), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode)) {
+      bytes += static_cast<std::uint64_t>(info.st_size);
     }
   }
   return bytes;
 }
 
-void listArea(const std::string& area, std::vector<Entry>& entries) {
-  std::error_code error;
-  for (const auto& item : fs::directory_iterator(area, error)) {
+void listArea(const Cache& cache, Area area, std::vector<Listed>& entries) {
+  int folder = cache.area(area);
+  std::vector<std::string> names;
+  support::namesIn(folder, names);
+  for (const std::string& name : names) {
     struct stat info {};
-    if (::lstat(item.path().c_str(), &info) != 0) continue;
-    entries.push_back({item.path().string(), bytesOf(item.path(), info), info.st_mtim});
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    std::uint64_t bytes =
+        S_ISDIR(info.st_mode) ? bytesIn(folder, name) : static_cast<std::uint64_t>(info.st_size);
+    entries.push_back({area, name, bytes, info.st_mtim});
   }
 }
 
-void removeAbandonedWork(const std::string& area) {
-  std::error_code error;
-  std::time_t now = std::time(nullptr);
-  for (const auto& item : fs::directory_iterator(area, error)) {
-    struct stat info {};
-    if (::lstat(item.path().c_str(), &info) == 0 && now - info.st_mtime > kAbandoned) {
-      fs::remove_all(item.path(), error);
-    }
+// Removes what no run holds from `folder`: all of it, or what is not named in `keep`.
+Problem removeAllUnheld(int folder, int work, const std::vector<std::string>& keep = {}) {
+  std::vector<std::string> names;
+  Problem problem = support::namesIn(folder, names);
+  for (const std::string& name : names) {
+    if (std::find(keep.begin(), keep.end(), name) != keep.end()) continue;
+    bool removed = false;
+    Problem failed = removeUnheld(folder, name, work, removed);
+    if (!problem) problem = failed;
   }
+  return problem;
 }
 
 }  // namespace
 
-void Cache::evict(std::uint64_t cap, const std::vector<std::string>& keep) const {
-  removeAbandonedWork(path("work", ""));
-  std::vector<Entry> entries;
-  listArea(path("programs", ""), entries);
-  listArea(path("preludes", ""), entries);
+void Cache::evict(std::uint64_t cap) const {
+  // A run holds its work folder while it lives: one that no run holds was
+  // left by a run that ended without cleaning up.
+  removeAllUnheld(area(Area::work), area(Area::work));
+  std::vector<Listed> entries;
+  listArea(*this, Area::programs, entries);
+  listArea(*this, Area::preludes, entries);
   std::uint64_t total = 0;
-  for (const Entry& entry : entries) total += entry.bytes;
+  for (const Listed& entry : entries) total += entry.bytes;
   std::sort(entries.begin(), entries.end(), older);
-  for (const Entry& entry : entries) {
+  for (const Listed& entry : entries) {
     if (total <= cap) break;
-    if (std::find(keep.begin(), keep.end(), entry.path) != keep.end()) continue;
-    std::error_code error;
-    fs::remove_all(entry.path, error);
-    if (!error) total -= entry.bytes;
+    bool removed = false;
+    removeUnheld(area(entry.area), entry.name, area(Area::work), removed);
+    if (removed) total -= entry.bytes;
   }
 }
 
-void touch(const std::string& path) { ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0); }
+Problem Cache::clear() const {
+  const Area areas[] = {Area::programs, Area::preludes, Area::compilers, Area::work};
+  Problem problem;
+  for (Area each : areas) {
+    Problem failed = removeAllUnheld(area(each), area(Area::work));
+    if (!problem) problem = failed;
+  }
+  // The secret stays: runs started before and after a clear use the same names.
+  Problem failed = removeAllUnheld(root_.fd.get(), area(Area::work),
+                                   {"programs", "preludes", "compilers", "work", "key"});
+  return problem ? problem : failed;
+}
 
 bool cacheCap(std::uint64_t& cap) {
   const char* setting = std::getenv("TRUNDLET_CACHE_SIZE");
@@ -104,6 +127,23 @@ bool cacheCap(std::uint64_t& cap) {
   if (errno != 0 || *end != '\0' || number > (~0ull >> shift)) return false;
   cap = static_cast<std::uint64_t>(number) << shift;
   return true;
+}
+
+int clearCache() {
+  std::string folder = userCacheFolder();
+  if (folder.empty()) return 0;
+  Cache cache;
+  Problem problem = cache.openToClear(folder);
+  if (problem.error == ENOENT) return 0;  // no cache, nothing to clear
+  if (problem) {
+    writeError("refusing to clear " + inQuotes(folder), problem);
+    return 1;
+  }
+  if (Problem failed = cache.clear()) {
+    writeError("cannot clear " + inQuotes(folder), failed);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace trundlet_run

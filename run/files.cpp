@@ -2,61 +2,83 @@
 #include "files.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "descriptor.h"
+#include "random_bytes.h"
+#include "whole_io.h"
+
 namespace trundlet_run {
-namespace {
 
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t wrote = ::write(fd, text.data(), text.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(wrote));
+using support::Descriptor;
+using support::Problem;
+using support::problemOf;
+
+Problem writeFileAt(int folder, const std::string& name, std::string_view text) {
+  // A random part makes the name this run's own among racing runs.
+  std::string temporary = name + "." + support::randomHex(6) + ".tmp";
+  Descriptor fd(::openat(folder, temporary.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.valid()) {
+    int error = errno;
+    return problemOf(error);
   }
-  return true;
+  Problem problem = support::writeAll(fd.get(), text);
+  if (::close(fd.release()) != 0 && !problem) {
+    int error = errno;
+    problem = problemOf(error);
+  }
+  if (!problem && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+    int error = errno;
+    problem = problemOf(error);
+  }
+  if (problem) ::unlinkat(folder, temporary.c_str(), 0);
+  return problem;
 }
 
-}  // namespace
-
-bool readSmallFile(const std::string& path, std::string& text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[4096];
-  ssize_t got = ::read(fd, buffer, sizeof buffer);
-  ::close(fd);
-  if (got < 0) return false;
-  text.assign(buffer, static_cast<std::size_t>(got));
-  return true;
+Problem checkOwnFile(int fd, struct stat& info) {
+  if (::fstat(fd, &info) != 0) {
+    int error = errno;
+    return problemOf(error);
+  }
+  if (!S_ISREG(info.st_mode)) return {"it is not a regular file", 0};
+  if (info.st_uid != ::geteuid()) return {"it belongs to another user", 0};
+  return {};
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view text) {
-  // The process id makes the name this run's own among racing runs.
-  std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, text);
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  int error = errno;
-  if (!ok) ::unlink(temporary.c_str());
-  errno = error;
-  return ok;
+bool stillNamed(int folder, const std::string& name, int fd) {
+  struct stat named {};
+  struct stat open {};
+  return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-std::string folderOf(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash);
+Problem whyNotOpened(int folder, const std::string& name, int error) {
+  struct stat info {};
+  if (error == ENOENT || ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return problemOf(error);
+  }
+  if (S_ISLNK(info.st_mode)) return {"it is a symbolic link", 0};
+  if (S_ISDIR(info.st_mode)) return {"it is a folder", 0};
+  if (!S_ISREG(info.st_mode)) return {"it is not a regular file", 0};
+  return problemOf(error);
 }
 
-void removeFolder(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
+Problem readSmallFileAt(int folder, const std::string& name, std::string& text, std::size_t limit) {
+  // O_NONBLOCK: a named pipe in the file's place does not hold the run.
+  Descriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) {
+    int error = errno;
+    return whyNotOpened(folder, name, error);
+  }
+  struct stat info {};
+  if (Problem problem = checkOwnFile(fd.get(), info)) return problem;
+  Problem read = support::readAll(fd.get(), text, limit);
+  if (read.error == EFBIG) return {"it is larger than it can be", 0};
+  return read;
 }
 
 }  // namespace trundlet_run

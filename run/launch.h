@@ -1,5 +1,5 @@
-// Starting other programs: the compiler as a child to wait for, and the
-// script's program in place of the runner.
+// Starting other programs: the compiler as a child to wait for, in a process
+// group of its own, and the script's program in place of the runner.
 #pragma once
 
 #include <string>
@@ -11,41 +11,53 @@ namespace trundlet_run {
 struct ChildEnd {
   bool started = false;  // false: it could not be started, and `error` says why
   int error = 0;
-  int status = 0;  // its exit status, or 128 + the signal that ended it
+  int status = 0;         // its exit status, or 128 + the signal that ended it
+  bool timedOut = false;  // it was stopped at its time limit
 };
 
 // Where a child's output goes.
 enum class Output {
   toErrors,  // standard output too to the runner's standard error: its own output is the program's
   silent,    // both to /dev/null
+  captured,  // standard output into ChildSetup::captured, standard error the runner's
 };
 
-// Runs `argv` (argv[0] is a path) and waits for it, its standard input
-// /dev/null. Its standard output goes into `*captured` when that is given.
-// It works in `directory` when that is not empty.
-ChildEnd runChild(const std::vector<std::string>& argv, std::string* captured = nullptr,
-                  Output output = Output::toErrors, const std::string& directory = "");
+// The descriptor numbers at which a child finds the folders it is given.
+constexpr int kPartsDescriptor = 3;
+constexpr int kFolderDescriptor = 4;
 
-// For as long as it lives, the children that start have TMPDIR set to
-// `folder`: a compiler's own temporary files then go with the run's folder,
-// even those of a compiler stopped half-way, whose parts may outlive it.
-class ChildTemporaryFolder {
- public:
-  explicit ChildTemporaryFolder(const std::string& folder);
-  ~ChildTemporaryFolder();
-  ChildTemporaryFolder(const ChildTemporaryFolder&) = delete;
-  ChildTemporaryFolder& operator=(const ChildTemporaryFolder&) = delete;
+// The folder that a child finds at `descriptor`, by a path that no link can
+// redirect: /proc/self/fd/N. The child's working folder stays the runner's
+// unless it is asked to work in its folder, so that the user's own flags
+// name files as they were written.
+std::string descriptorPath(int descriptor);
 
- private:
-  bool had_ = false;
-  std::string before_;
+// `name` in that folder.
+std::string inDescriptor(int descriptor, const std::string& name);
+
+struct ChildSetup {
+  Output output = Output::toErrors;
+  std::string* captured = nullptr;  // for Output::captured
+  // The run's folder, found at kFolderDescriptor and as TMPDIR, when not -1:
+  // a compiler's own temporary files then go with it, even those of a
+  // compiler stopped half-way.
+  int folder = -1;
+  // Works in `folder` rather than in the runner's working folder: a compile
+  // whose command line names its files the same in every run.
+  bool inFolder = false;
+  int parts = -1;   // a folder it finds at kPartsDescriptor, or -1
+  int seconds = 0;  // the time it may take, 0 for no limit
 };
 
-// Replaces the runner with the program at `path`, whose argv is `argv`.
-// Returns only when that fails, with errno set.
-void replaceWith(const std::string& path, const std::vector<std::string>& argv);
+// Runs `argv` (argv[0] is a path) in a process group of its own and waits
+// for it, its standard input /dev/null. A signal that ends the run stops the
+// whole group; so does the time limit.
+ChildEnd runChild(const std::vector<std::string>& argv, const ChildSetup& setup = {});
 
-// The same for the program open as `fd`, whose file may be gone already.
-void replaceWith(int fd, const std::vector<std::string>& argv);
+// Replaces the runner with the program open as `fd` (its file may be gone
+// already), whose argv is `argv`, with the signal mask the runner was given:
+// the file of the descriptor itself, never one found by a path again.
+// Returns only when that fails: the error number.
+int replaceWith(int fd, const std::vector<std::string>& argv);
 
 }  // namespace trundlet_run

@@ -7,23 +7,20 @@
 #include "cache.h"
 #include "command_line.h"
 #include "runner.h"
+#include "whole_io.h"
 
 namespace {
 
 using trundlet_run::RunCommand;
 
-int show(std::string_view text) {
-  return ::write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size())
-             ? 0
-             : 1;
-}
+int show(std::string_view text) { return support::writeAll(STDOUT_FILENO, text) ? 1 : 0; }
 
 int usageError(const std::string& error) {
   std::string text;
   if (!error.empty()) text = "trundlet-run: " + error + "\n";
   text += trundlet_run::runUsageText();
   text += "Try 'trundlet-run --help' for more information.\n";
-  if (::write(STDERR_FILENO, text.data(), text.size()) < 0) return 2;
+  (void)support::writeAll(STDERR_FILENO, text);
   return 2;
 }
 

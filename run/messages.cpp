@@ -1,26 +1,15 @@
 // Lines on standard error.
 #include "messages.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include <unistd.h>
 
 #include "interrupt.h"
+#include "whole_io.h"
 
 namespace trundlet_run {
 namespace {
-
-// Nothing can be done about a standard error that cannot be written: the
-// run goes on.
-void writeText(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t wrote = ::write(STDERR_FILENO, text.data(), text.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-}
 
 void writeLine(std::string_view kind, std::string_view message, int error) {
   // A run that a signal ends says no more: its compiler was stopped, and
@@ -32,14 +21,27 @@ void writeLine(std::string_view kind, std::string_view message, int error) {
   line += message;
   if (error != 0) line += std::string(": ") + std::strerror(error);
   line += '\n';
-  writeText(line);
+  // Nothing can be done about a standard error that cannot be written: the run goes on.
+  (void)support::writeAll(STDERR_FILENO, line);
 }
 
 }  // namespace
 
 void writeError(std::string_view message, int error) { writeLine("error", message, error); }
 
+void writeError(std::string_view context, const support::Problem& problem) {
+  writeLine("error", support::explained(context, problem), 0);
+}
+
+void writeError(const support::Problem& problem) {
+  writeLine("error", support::describe(problem), 0);
+}
+
 void writeWarning(std::string_view message, int error) { writeLine("warning", message, error); }
+
+void warnDamaged(const std::string& path, const std::string& damage) {
+  writeWarning("replacing the damaged cache entry " + inQuotes(path) + ": " + damage);
+}
 
 std::string inQuotes(std::string_view path) { return trundlet::quoted(path); }
 
@@ -50,7 +52,7 @@ void writeReports(const std::vector<trundlet::KeptReport>& reports, std::string_
     lines += trundlet::compilerText(report, script, severity);
     lines += '\n';
   }
-  writeText(lines);
+  (void)support::writeAll(STDERR_FILENO, lines);
 }
 
 }  // namespace trundlet_run

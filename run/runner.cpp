@@ -1,29 +1,28 @@
 // The steps of a run, from the script's bytes to exec.
 #include "runner.h"
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <trundlet/trundlet.h>
 
 #include "build.h"
 #include "cache.h"
 #include "compiler.h"
+#include "entry.h"
 #include "interrupt.h"
 #include "launch.h"
 #include "messages.h"
 #include "script_file.h"
-#include <trundlet/trundlet.h>
 
 namespace trundlet_run {
 namespace {
+
+using support::Problem;
 
 // Reads and translates the script, writing its reports; false, after an
 // error line where the reports have not said it all, when nothing may run.
 bool translate(const RunCommand& command, std::string& cpp) {
   std::string bytes;
-  if (!readScript(command.script, bytes)) {
-    writeError("cannot read " + inQuotes(command.script), errno);
+  if (Problem problem = readScript(command.script, bytes)) {
+    writeError("cannot read " + inQuotes(command.script), problem);
     return false;
   }
   trundlet::Options options;
@@ -43,43 +42,36 @@ std::vector<std::string> programArguments(const RunCommand& command) {
   return argv;
 }
 
-// Becomes the cached program; returns only when there is none (or it has
-// just been evicted by another run), so that it must be made.
-void runCached(const std::string& program, const std::vector<std::string>& argv) {
-  touch(program);
-  endIfCaught();
-  replaceWith(program, argv);
-}
-
-// Becomes a program made in a temporary folder, which goes first: the open
-// file stays runnable after its name is removed.
-int runFromTemporary(const Cache& cache, const std::string& program,
-                     const std::vector<std::string>& argv) {
-  int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+// Becomes the program of `entry`, held until then, so that no other run
+// removes it first; a temporary folder goes before, as the open file stays
+// runnable after its name is removed. Returns only when it cannot.
+int becomeProgram(Cache& cache, const Entry& entry, const RunCommand& command) {
+  entry.touch();
   cache.removeTemporary();
   endIfCaught();
-  if (fd >= 0) replaceWith(fd, argv);
-  writeError("cannot run the compiled program", errno);
+  int error = replaceWith(entry.file("program"), programArguments(command));
+  writeError("cannot run the compiled program", error);
   return 1;
 }
 
 // Finds or makes the program in `cache` and becomes it. Returns only when
 // it cannot, with the status, after an error line.
-int compileAndRun(const Cache& cache, Build& build, const RunCommand& command,
-                  std::uint64_t cap) {
+int compileAndRun(Cache& cache, Build& build, const RunCommand& command, std::uint64_t cap) {
   build.flags = generatedFlags(command.debug);
   build.debug = command.debug;
-  CompilerProblem problem;
-  if (!identify(cache, build, problem)) return writeError(problem.message, problem.error), 1;
-  std::string key = programKey(build);
-  std::string program = cache.path("programs", key);
-  std::vector<std::string> argv = programArguments(command);
-  if (!cache.temporary()) runCached(program, argv);
-  if (!makeProgram(cache, build, command.script, key, cap)) return 1;
-  if (cache.temporary()) return runFromTemporary(cache, program, argv);
-  runCached(program, argv);
-  writeError("cannot run the compiled program " + inQuotes(program), errno);
-  return 1;
+  if (Problem problem = identify(cache, build)) return writeError(problem), 1;
+  std::string key = programKey(cache, build);
+  Entry program = Entry::find(cache, Area::programs, key);
+  if (!program.damage().empty()) warnDamaged(cache.pathOf(Area::programs, key), program.damage());
+  if (program.usable()) return becomeProgram(cache, program, command);
+  Problem noRoom;
+  Made made = makeProgram(cache, build, command.script, key, cap, program, noRoom);
+  if (made == Made::noRoom) {
+    made = cache.fallBack(noRoom)
+               ? makeProgram(cache, build, command.script, key, cap, program, noRoom)
+               : Made::failed;
+  }
+  return made == Made::program ? becomeProgram(cache, program, command) : 1;
 }
 
 }  // namespace
@@ -93,8 +85,7 @@ int runScript(const RunCommand& command) {
   Build build;
   build.extra = command.cxxFlags;
   if (!translate(command, build.cpp)) return 1;
-  CompilerProblem problem;
-  if (!findCompiler(build.compiler, problem)) return writeError(problem.message, problem.error), 1;
+  if (Problem problem = findCompiler(build.compiler)) return writeError(problem), 1;
   catchEndingSignals();  // from here on a run has folders to remove before it ends
   Cache cache;
   int status = cache.open() ? compileAndRun(cache, build, command, cap) : 1;

@@ -5,39 +5,22 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "descriptor.h"
+#include "whole_io.h"
 
 namespace trundlet_run {
-namespace {
 
-bool readAll(int fd, std::string& bytes) {
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) return true;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-}  // namespace
-
-bool readScript(const std::string& path, std::string& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+support::Problem readScript(const std::string& path, std::string& bytes) {
+  support::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0;
-  if (ok && S_ISDIR(info.st_mode)) {
-    ok = false;
-    errno = EISDIR;
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+    int error = errno;
+    return support::problemOf(error);
   }
-  if (ok && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
-  ok = ok && readAll(fd, bytes);
-  int error = errno;
-  ::close(fd);
-  errno = error;
-  return ok;
+  if (S_ISDIR(info.st_mode)) return support::problemOf(EISDIR);
+  if (S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  return support::readAll(fd.get(), bytes);
 }
 
 }  // namespace trundlet_run

@@ -124,6 +124,14 @@ TEST_F(RunnerTest, UnusableCacheFolderFallsBackToATemporaryOne) {
        [](const std::string& folder) {
          return asRoot() && ::mkdir(folder.c_str(), 0700) == 0 && ::chown(folder.c_str(), 65534, 65534) == 0;
        }},
+      // A clean-up of the work area through the link would empty what it leads to.
+      {"an area a symbolic link", ": 'work': it is a symbolic link",
+       [this](const std::string& folder) {
+         std::string kept = scratch_ / "kept";
+         return ::mkdir(folder.c_str(), 0700) == 0 && ::mkdir(kept.c_str(), 0700) == 0 &&
+                writeFile(kept + "/file", "kept") &&
+                ::symlink(kept.c_str(), (folder + "/work").c_str()) == 0;
+       }},
       // Others could move a private folder away and put one of theirs in its place.
       {"in a folder that others may write", ": other users may rename or replace '" + cache_ + "'",
        [this](const std::string& folder) {
@@ -156,6 +164,7 @@ TEST_F(RunnerTest, UnusableCacheFolderFallsBackToATemporaryOne) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(namesIn(temp_), std::vector<std::string>{});
   }
+  EXPECT_EQ(testing_support::readFile(scratch_ / "kept/file"), "kept");
 }
 
 // A cache folder made by hand with bits for others is made 0700; the

@@ -166,7 +166,11 @@ TEST_F(RunnerTest, SizeCapEvictsAndClearCacheEmpties) {
   ProcessResult cleared = run({"--clear-cache"});
   EXPECT_EQ(cleared.status, 0);
   EXPECT_EQ(cleared.err, "");
-  EXPECT_EQ(namesIn(cache_ + "/trundlet"), std::vector<std::string>{});
+  // The areas stay, for runs that may be working in them, and the secret.
+  const std::vector<std::string> areas = {"compilers", "preludes", "programs", "work"};
+  EXPECT_EQ(namesIn(cache_ + "/trundlet"),
+            (std::vector<std::string>{"compilers", "key", "preludes", "programs", "work"}));
+  for (const std::string& area : areas) EXPECT_EQ(inCache(area), std::vector<std::string>{});
   EXPECT_EQ(run({first}).out, "1");
   EXPECT_EQ(inCache("programs").size(), 1u);
 }

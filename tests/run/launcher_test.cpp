@@ -37,14 +37,19 @@ TEST_F(LauncherTest, CompilesThroughItAndKeepsTheKey) {
   struct Case {
     const char* what;
     std::vector<std::string> env;
+    std::string directory;  // the runner's working folder, or the test's
   };
   const Case cases[] = {
-      {"TRUNDLET_CXX_LAUNCHER", {"TRUNDLET_CXX_LAUNCHER=" + launcher_}},
-      {"words of CXX", {"CXX=" + launcher_ + " " + cxx_}},
+      {"TRUNDLET_CXX_LAUNCHER", {"TRUNDLET_CXX_LAUNCHER=" + launcher_}, ""},
+      {"words of CXX", {"CXX=" + launcher_ + " " + cxx_}, ""},
+      // Named from the runner's working folder, while the compile works in
+      // the run's own folder.
+      {"a relative path", {"TRUNDLET_CXX_LAUNCHER=./launcher"}, scratch_.path()},
   };
   int script = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    cwd_ = c.directory;
     const std::string name = "s" + std::to_string(script++) + ".trd";
     const std::string path = this->script(name, "ENTRY\n[int]6*7 -> a\nF_PRINT a\nF_NL\n");
     int before = compiles("-o program");

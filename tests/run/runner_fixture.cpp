@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 #include <sstream>
+#include <system_error>
 
 namespace runner_test {
 
@@ -21,8 +21,8 @@ RunnerTest::RunnerTest()
       log_(scratch_ / "cxx.log") {
   ::mkdir(scripts_.c_str(), 0755);
   ::mkdir(temp_.c_str(), 0755);
-  writeFile(cxx_, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log_ + "'\nexec '" CXX_COMPILER
-                  "' \"$@\"\n");
+  writeFile(cxx_,
+            "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log_ + "'\nexec '" CXX_COMPILER "' \"$@\"\n");
   ::chmod(cxx_.c_str(), 0755);
 }
 
@@ -47,7 +47,8 @@ testing_support::ProcessResult RunnerTest::run(const std::vector<std::string>& a
   std::vector<std::string> settings = {"XDG_CACHE_HOME=" + cache_, "CXX=" + cxx_,
                                        "TMPDIR=" + temp_};
   settings.insert(settings.end(), env.begin(), env.end());
-  return testing_support::runProcess(runnerCommand({}, settings, args), input);
+  return testing_support::runProcess(runnerCommand({}, settings, args), input,
+                                     testing_support::Input::closeAfter, cwd_);
 }
 
 testing_support::ProcessResult RunnerTest::runAs(const std::vector<std::string>& prefix,
@@ -73,6 +74,21 @@ int RunnerTest::compiles(const std::string& part) const {
 
 std::vector<std::string> RunnerTest::inCache(const std::string& area) const {
   return namesIn(cache_ + "/trundlet/" + area);
+}
+
+std::string RunnerTest::standInCompiler() {
+  std::string path = scratch_ / "stand-in-cxx";
+  writeFile(path,
+            "#!/bin/sh\n"
+            "if [ \"$1\" = --version ]; then echo 'stand-in 1'; exit 0; fi\n"
+            "while [ $# -gt 1 ]; do\n"
+            "  if [ \"$1\" = -o ]; then exec cp '" STAND_IN_PROGRAM
+            "' \"$2\"; fi\n"
+            "  shift\n"
+            "done\n"
+            "exit 1\n");
+  ::chmod(path.c_str(), 0755);
+  return path;
 }
 
 std::vector<std::string> namesIn(const std::string& folder) {

@@ -36,12 +36,17 @@ class RunnerTest : public testing::Test {
   // The names in the cache's folder `area` ("programs", "work", ...).
   std::vector<std::string> inCache(const std::string& area) const;
 
+  // A compiler that answers --version and, for any compile, copies the
+  // stand-in program (which writes "stand-in program") to what -o names.
+  std::string standInCompiler();
+
   testing_support::ScratchDir scratch_;
   std::string cache_;    // XDG_CACHE_HOME
   std::string scripts_;  // where the scripts are, and nothing else
   std::string temp_;     // TMPDIR
   std::string cxx_;      // the logging compiler
   std::string log_;
+  std::string cwd_;  // run()'s working folder; the test's own when empty
 };
 
 // The names in `folder`, sorted; none when it is missing.

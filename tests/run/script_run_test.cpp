@@ -176,10 +176,10 @@ TEST_F(RunnerTest, DebugProgramStopsAtTheScriptsLines) {
   ASSERT_EQ(result.out, "8\n") << result.err;
   std::vector<std::string> programs = inCache("programs");
   ASSERT_EQ(programs.size(), 1u);
-  ProcessResult gdb = runProcess({GDB, "-batch", "-nx", "-ex", "break count.trd:4", "-ex", "run",
-                                  "-ex", "print a", "-ex", "kill",
-                                  cache_ + "/trundlet/programs/" + programs[0]},
-                                 "", testing_support::Input::closeAfter, scripts_);
+  ProcessResult gdb =
+      runProcess({GDB, "-batch", "-nx", "-ex", "break count.trd:4", "-ex", "run", "-ex", "print a",
+                  "-ex", "kill", cache_ + "/trundlet/programs/" + programs[0] + "/program"},
+                 "", testing_support::Input::closeAfter, scripts_);
   // Some sandboxes let no process trace another.
   if (gdb.err.find("ptrace") != std::string::npos) GTEST_SKIP() << "no tracing here: " << gdb.err;
   EXPECT_NE(gdb.out.find("count.trd, line 4."), std::string::npos) << gdb.out << gdb.err;

@@ -3,10 +3,27 @@
 // it through setpriv as user and group 65534.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// A user of the machine's own, such as those that CI makes for the tests
+// that run as two users (trundlet-victim and trundlet-attacker).
+struct NamedUser {
+  std::string name;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  // Why the test cannot run as this user, or "" when it can.
+  std::string unavailable;
+  // `argv` run as the user, through setpriv.
+  std::vector<std::string> command(std::vector<std::string> argv) const;
+};
+
+// Looks up `name`; only root, with setpriv, can run programs as another user.
+NamedUser namedUser(const std::string& name);
 
 class Unprivileged {
  public:
