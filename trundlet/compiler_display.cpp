@@ -57,8 +57,7 @@ void appendReport(std::string& out, const Report& report, std::string_view visib
 
 }  // namespace
 
-std::string compilerText(const Report& report, std::string_view script,
-                         std::string_view severity) {
+std::string compilerText(const Report& report, std::string_view script, std::string_view severity) {
   std::string text;
   appendReport(text, report, visible(script), middleOf(report.kind, severity));
   return text;
@@ -122,10 +121,13 @@ void CompilerDisplay::showFailure(const Failure& failure) {
       return writeError(errors_, "cannot write " + quoted(failure.path), failure.error);
     case Status::sameFile:
       return writeError(errors_, quoted(failure.path) + " is the script itself: nothing written");
-    case Status::looksLikeScript: return writeError(errors_, looksLikeScript(failure.path));
-    case Status::outOfMemory: return errors_.write({kOutOfMemory});
+    case Status::looksLikeScript:
+      return writeError(errors_, looksLikeScript(failure.path));
+    case Status::outOfMemory:
+      return errors_.write({kOutOfMemory});
     case Status::rejected:  // each report has said so already
-    case Status::ok: return;
+    case Status::ok:
+      return;
   }
 }
 

@@ -63,7 +63,7 @@ class BatchConsole : public Console {
 
  private:
   Console& console_;
-  std::string batch_;     // kBatch bytes, the first `used_` of them gathered
+  std::string batch_;  // kBatch bytes, the first `used_` of them gathered
   std::size_t used_ = 0;
 };
 
