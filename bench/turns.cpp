@@ -43,13 +43,14 @@ bool runInTurns(benchmark::State& state, std::vector<Program>& programs) {
     // caches and the script's pages, as the same other program left it.
     for (std::size_t turn = 0; turn < programs.size(); ++turn) {
       Program& program = programs[(first + turn) % programs.size()];
-      ChildRun run = runChild(program.command);
+      ChildRun run = runChild(program.command, program.output);
       if (!run.ok) {
         state.SkipWithError((program.name + " failed").c_str());
         return false;
       }
       program.seconds.push_back(run.seconds);
       program.peakMiB = std::max(program.peakMiB, run.peakMiB);
+      program.pageFaults = std::max(program.pageFaults, run.pageFaults);
     }
     first = (first + 1) % programs.size();
     state.SetIterationTime(programs.front().seconds.back());

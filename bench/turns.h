@@ -15,6 +15,8 @@ struct Program {
   std::vector<std::string> command;  // command[0] is a path
   std::vector<double> seconds;       // one time per iteration, in order
   double peakMiB = 0;                // the highest peak of any run
+  std::string output = {};           // the file standard output goes to; /dev/null when empty
+  long pageFaults = 0;               // the most of any run
 
   double best() const;
   double median() const;

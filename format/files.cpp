@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,7 +66,56 @@ class SignalsHeld {
   sigset_t before_;
 };
 
+// The line for a mapped file that shrank while it was read: a read of the
+// pages past its new end raises SIGBUS, which ends the run with this line
+// rather than without a word. No temporary file exists while a mapping is
+// read, so none is left behind.
+std::string shrankLine;
+
+void onBus(int) {
+  (void)!::write(STDERR_FILENO, shrankLine.data(), shrankLine.size());
+  ::_exit(1);
+}
+
 }  // namespace
+
+Input::~Input() {
+  if (mapped_ != nullptr) ::munmap(mapped_, mappedSize_);
+}
+
+int Input::read(int fd) {
+  int error = readAll(fd, read_);
+  bytes_ = read_;
+  return error;
+}
+
+int Input::map(int fd, const std::string& name) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    auto size = static_cast<std::size_t>(st.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      shrankLine =
+          "trundlet-format: error: cannot read '" + name + "': it shrank while it was read\n";
+      struct sigaction bus {};
+      bus.sa_handler = onBus;
+      ::sigaction(SIGBUS, &bus, nullptr);
+      mapped_ = mapped;
+      mappedSize_ = size;
+      bytes_ = std::string_view(static_cast<const char*>(mapped), size);
+      return 0;
+    }
+  }
+  return read(fd);
+}
+
+int loadFile(const std::string& path, Input& input) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = input.map(fd, path);
+  ::close(fd);
+  return error;
+}
 
 int readAll(int fd, std::string& bytes) {
   char buffer[1 << 16];
@@ -79,14 +129,6 @@ int readAll(int fd, std::string& bytes) {
       return errno;
     }
   }
-}
-
-int readFile(const std::string& path, std::string& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = readAll(fd, bytes);
-  ::close(fd);
-  return error;
 }
 
 int writeAll(int fd, std::string_view bytes) {

@@ -11,8 +11,32 @@ namespace trundlet_format {
 // Reads `fd` to its end into `bytes`; 0, or the errno of the failed read.
 int readAll(int fd, std::string& bytes);
 
-// Reads the file at `path` whole into `bytes`; 0, or the errno.
-int readFile(const std::string& path, std::string& bytes);
+// A file's bytes, whole: a regular file mapped, for reading only, so that
+// nothing is copied or allocated for them; anything else read to its end.
+class Input {
+ public:
+  Input() = default;
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  // Takes the bytes of `fd` from where it stands to its end; 0, or the
+  // errno of the failure.
+  int read(int fd);
+  // Takes the bytes of `fd`, the file `name` just opened, mapped where it
+  // is a regular file; 0, or the errno of the failure.
+  int map(int fd, const std::string& name);
+  std::string_view bytes() const { return bytes_; }
+
+ private:
+  void* mapped_ = nullptr;
+  std::size_t mappedSize_ = 0;
+  std::string read_;
+  std::string_view bytes_;
+};
+
+// Takes the bytes of the file at `path` into `input`; 0, or the errno.
+int loadFile(const std::string& path, Input& input);
 
 // Writes all of `bytes` to `fd`; 0, or the errno of the failed write.
 int writeAll(int fd, std::string_view bytes);

@@ -2,6 +2,7 @@
 #include "compiler_display.h"
 
 #include <charconv>
+#include <cstring>
 
 #include <trundlet/trundlet.h>
 
@@ -9,11 +10,18 @@ namespace trundlet {
 
 namespace {
 
-// Appends ':' and `number`.
-void appendNumber(std::string& out, std::size_t number) {
-  char digits[24] = {':'};
-  char* end = std::to_chars(digits + 1, digits + sizeof digits, number).ptr;
-  out.append(digits, static_cast<std::size_t>(end - digits));
+// ':' and the most digits of a number.
+constexpr std::size_t kMostNumber = 21;
+
+// Writes ':' and `number` at `out`; returns the end of what it wrote.
+char* putNumber(char* out, std::size_t number) {
+  *out++ = ':';
+  return std::to_chars(out, out + kMostNumber - 1, number).ptr;
+}
+
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 // What a report's line holds between its place and its text.
@@ -24,21 +32,32 @@ std::string middleOf(ReportKind kind, std::string_view severity) {
   return middle;
 }
 
-// Appends the report's line, its script already made visible and its
-// middle already built.
+// The most bytes of the report's line, without its line feed.
+std::size_t mostOf(const Report& report, std::string_view visibleScript, std::string_view middle) {
+  return visibleScript.size() + 2 * kMostNumber + middle.size() + kMostVisible * report.text.size();
+}
+
+// Writes the report's line at `out`, its script already made visible and
+// its middle already built; returns the end of what it wrote.
+char* putReport(char* out, const Report& report, std::string_view visibleScript,
+                std::string_view middle) {
+  out = putNumber(put(out, visibleScript), report.line);
+  if (report.column != 0) out = putNumber(out, report.column);
+  return putVisible(put(out, middle), report.text);
+}
+
+// Appends the report's line as putReport writes it.
 void appendReport(std::string& out, const Report& report, std::string_view visibleScript,
                   std::string_view middle) {
-  out += visibleScript;
-  appendNumber(out, report.line);
-  if (report.column != 0) appendNumber(out, report.column);
-  out += middle;
-  appendVisible(out, report.text);
+  std::size_t before = out.size();
+  out.resize(before + mostOf(report, visibleScript, middle));
+  char* end = putReport(out.data() + before, report, visibleScript, middle);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace
 
-std::string compilerText(const Report& report, std::string_view script,
-                         std::string_view severity) {
+std::string compilerText(const Report& report, std::string_view script, std::string_view severity) {
   std::string text;
   appendReport(text, report, visible(script), middleOf(report.kind, severity));
   return text;
@@ -55,7 +74,14 @@ std::string_view CompilerDisplay::middle(ReportKind kind) const {
 }
 
 void CompilerDisplay::report(const Report& report) {
-  // One line kept for every report: a run of many reports allocates once.
+  // Most reports are written straight into the batch, allocating nothing.
+  std::size_t most = mostOf(report, script_, middle(report.kind)) + 1;
+  if (most <= BatchConsole::kBatch) {
+    char* end = putReport(errors_.room(most), report, script_, middle(report.kind));
+    *end++ = '\n';
+    return errors_.gather(end);
+  }
+  // One line kept for every longer report: a run of them allocates once.
   line_.clear();
   if (report.text.size() <= kWholeReport) {
     appendReport(line_, report, script_, middle(report.kind));
@@ -95,10 +121,13 @@ void CompilerDisplay::showFailure(const Failure& failure) {
       return writeError(errors_, "cannot write " + quoted(failure.path), failure.error);
     case Status::sameFile:
       return writeError(errors_, quoted(failure.path) + " is the script itself: nothing written");
-    case Status::looksLikeScript: return writeError(errors_, looksLikeScript(failure.path));
-    case Status::outOfMemory: return errors_.write({kOutOfMemory});
+    case Status::looksLikeScript:
+      return writeError(errors_, looksLikeScript(failure.path));
+    case Status::outOfMemory:
+      return errors_.write({kOutOfMemory});
     case Status::rejected:  // each report has said so already
-    case Status::ok: return;
+    case Status::ok:
+      return;
   }
 }
 

@@ -1,6 +1,8 @@
 // Writing whole lines to a stream, or gathered in batches.
 #include "console.h"
 
+#include <algorithm>
+
 namespace trundlet {
 
 void StreamConsole::write(std::initializer_list<std::string_view> pieces) {
@@ -19,9 +21,13 @@ void StreamConsole::write(std::initializer_list<std::string_view> pieces) {
 void BatchConsole::write(std::initializer_list<std::string_view> pieces) {
   std::size_t size = 0;
   for (std::string_view piece : pieces) size += piece.size();
-  if (batch_.size() + size > kBatch) flush();
-  if (size > kBatch) return console_.write(pieces);
-  for (std::string_view piece : pieces) batch_ += piece;
+  if (size > kBatch) {
+    flush();
+    return console_.write(pieces);
+  }
+  char* at = room(size);
+  for (std::string_view piece : pieces) at = std::copy(piece.begin(), piece.end(), at);
+  gather(at);
 }
 
 void BatchConsole::writePart(std::string_view part) {
@@ -31,9 +37,9 @@ void BatchConsole::writePart(std::string_view part) {
 }
 
 void BatchConsole::flush() {
-  if (batch_.empty()) return;
-  console_.writeLine(batch_);
-  batch_.clear();
+  if (used_ == 0) return;
+  console_.writeLine(std::string_view(batch_.data(), used_));
+  used_ = 0;
 }
 
 }  // namespace trundlet

@@ -43,19 +43,28 @@ class BatchConsole : public Console {
   static constexpr std::size_t kBatch = 4096;  // PIPE_BUF on Linux, the least POSIX allows is 512
   // The room is taken at once, so that gathering a line never allocates:
   // the line for running out of memory must not need memory.
-  explicit BatchConsole(Console& console) : console_(console) { batch_.reserve(kBatch); }
+  explicit BatchConsole(Console& console) : console_(console), batch_(kBatch, '\0') {}
   ~BatchConsole() override { flush(); }
   BatchConsole(const BatchConsole&) = delete;
   BatchConsole& operator=(const BatchConsole&) = delete;
   void write(std::initializer_list<std::string_view> pieces) override;
   void writeLine(std::string_view line) override { write({line}); }
   void writePart(std::string_view part) override;
+  // Room for a line of at most `size` bytes, at most kBatch, written in
+  // place: the lines gathered before go on first when it would not fit.
+  // `gather(end)` then takes the line as written up to `end`.
+  char* room(std::size_t size) {
+    if (kBatch - used_ < size) flush();
+    return batch_.data() + used_;
+  }
+  void gather(const char* end) { used_ = static_cast<std::size_t>(end - batch_.data()); }
   // Hands on the lines gathered so far.
   void flush();
 
  private:
   Console& console_;
-  std::string batch_;
+  std::string batch_;  // kBatch bytes, the first `used_` of them gathered
+  std::size_t used_ = 0;
 };
 
 // A console that shows nothing.

@@ -17,18 +17,25 @@ namespace {
 bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
 
 // The position of the first control byte of `text` at or after `from`, or
-// its size. Every report's text is searched, so sixteen bytes at a time.
+// its size. Every report's text is searched, so sixteen bytes at a time, the
+// last sixteen overlapping those before them rather than a byte at a time.
 std::size_t firstControl(std::string_view text, std::size_t from) {
   std::size_t at = from;
 #if defined(__SSE2__)
   const __m128i lastControl = _mm_set1_epi8(0x1f);
   const __m128i del = _mm_set1_epi8(0x7f);
-  for (; text.size() - at >= 16; at += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+  auto controls = [&](std::size_t start) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + start));
     __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
-    __m128i controls = _mm_or_si128(low, _mm_cmpeq_epi8(bytes, del));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(controls));
-    if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, del))));
+  };
+  if (text.size() - at >= 16) {
+    for (; text.size() - at > 16; at += 16) {
+      if (unsigned mask = controls(at)) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    std::size_t last = text.size() - 16;
+    unsigned mask = controls(last) >> (at - last);  // the bytes before `at` are searched already
+    return mask != 0 ? at + static_cast<std::size_t>(__builtin_ctz(mask)) : text.size();
   }
 #endif
   while (at < text.size() && !isControl(static_cast<unsigned char>(text[at]))) ++at;
@@ -50,22 +57,32 @@ std::string looksLikeScript(std::string_view path) {
          "OUTPUT swapped?)";
 }
 
-void appendVisible(std::string& out, std::string_view text) {
+char* putVisible(char* out, std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   // Report text seldom holds a control byte: the runs between them go in whole.
   for (std::size_t run = 0; run < text.size();) {
     std::size_t at = firstControl(text, run);
-    out.append(text.data() + run, at - run);
-    if (at == text.size()) return;
+    std::memcpy(out, text.data() + run, at - run);
+    out += at - run;
+    if (at == text.size()) break;
     auto byte = static_cast<unsigned char>(text[at]);
     if (byte == '\r') {
-      out += "\\r";
+      *out++ = '\\';
+      *out++ = 'r';
     } else {
       const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-      out.append(escape, sizeof escape);
+      std::memcpy(out, escape, sizeof escape);
+      out += sizeof escape;
     }
     run = at + 1;
   }
+  return out;
+}
+
+void appendVisible(std::string& out, std::string_view text) {
+  std::size_t before = out.size();
+  out.resize(before + kMostVisible * text.size());
+  out.resize(static_cast<std::size_t>(putVisible(out.data() + before, text) - out.data()));
 }
 
 std::string visible(std::string_view text) {

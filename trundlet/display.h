@@ -62,6 +62,13 @@ inline constexpr std::string_view kOutOfMemory = "trundlet: error: out of memory
 // that it stays on one line.
 std::string visible(std::string_view text);
 
+// The most bytes that `visible` makes of one byte.
+inline constexpr std::size_t kMostVisible = 4;
+
+// Writes `text` at `out` as `visible` shows it, at most kMostVisible bytes
+// for each of its bytes; returns the end of what it wrote.
+char* putVisible(char* out, std::string_view text);
+
 // Appends `text` to `out` as `visible` shows it.
 void appendVisible(std::string& out, std::string_view text);
 

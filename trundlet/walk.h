@@ -15,11 +15,13 @@ namespace trundlet {
 // True for the line that the definition region passes over as a comment:
 // "$" first, or the first line when the file begins with "#!", so that a
 // script can be a command of its own.
-inline bool isRegionComment(const ScriptLines& lines, const Line& line) {
+template <typename Lines>
+bool isRegionComment(const Lines& lines, const Line& line) {
   return isComment(line.text) || (line.number == 1 && lines.shebang());
 }
 
-// Walks `lines`, telling `visitor` of each line in turn. A visitor has:
+// Walks `lines` (ScriptLines, or BytesLines of bytes_lines.h), telling
+// `visitor` of each line in turn. A visitor has:
 //   bool stopped()             true to end the walk early (the output failed)
 //   comment(line)              a comment of the definition region
 //   header(line, block)        a header line; blocks count from 1
@@ -30,9 +32,9 @@ inline bool isRegionComment(const ScriptLines& lines, const Line& line) {
 //   main(line)                 a line of the main section
 //   end()                      after the last line
 // Every line is told once, in order, unless the walk stops early.
-template <typename Visitor>
-void walk(const ScriptLines& lines, Visitor& visitor) {
-  LineCursor cursor = lines.cursor();
+template <typename Lines, typename Visitor>
+void walk(const Lines& lines, Visitor& visitor) {
+  auto cursor = lines.cursor();
   Line line;
   bool more = cursor.next(line);
   std::size_t block = 0;

@@ -45,7 +45,8 @@ TEST(FormatProgram, FormatsStandardInputOrEachFileToStandardOutput) {
   } runs[] = {
       {{}, kUnformatted, kFormatted},
       {{"-"}, kUnformatted, kFormatted},
-      {{dir / "a.trd", "-", dir / "b.trd"}, "ENTRY\n\tF_Y\n",
+      {{dir / "a.trd", "-", dir / "b.trd"},
+       "ENTRY\n\tF_Y\n",
        kFormatted + "ENTRY\nF_Y\n" + "[void]F_A\n\tF_X\nENDDEF\n"},
       {{"--", dir / "a.trd"}, "", kFormatted},
   };
@@ -98,8 +99,8 @@ TEST(FormatProgram, InPlaceFailureLeavesTheFileAsItWas) {
                                    dir / "open/b.trd"};
   if (::geteuid() == 0) {
     if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root, and no setpriv to drop it";
-    args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                               "--clear-groups"});
+    args.insert(args.begin(),
+                {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }
   ProcessResult result = runProcess(args);
   EXPECT_EQ(result.status, 1);
@@ -133,6 +134,29 @@ TEST(FormatProgram, CheckListsWhatWouldChangeAndChangesNothing) {
   EXPECT_EQ(readFile(dir / "a.trd"), kUnformatted);
 }
 
+// A file of several MiB, more than the formatter's buffer holds: formatted
+// whole to standard output, and checked and replaced by what differs past
+// the first MiB; a formatted file without its last line feed stays so.
+TEST(FormatProgram, AFileLargerThanTheBufferIsFormattedWhole) {
+  ScratchDir dir;
+  std::string formatted = kFormatted;
+  while (formatted.size() < (std::size_t{3} << 20)) formatted += "IF a\n\tF_X\t y\nENDIF\n";
+  const std::string unformatted = formatted + "\t\tF_Y\n";
+  formatted += "F_Y\n";
+  ASSERT_TRUE(writeFile(dir / "big.trd", unformatted));
+  ASSERT_TRUE(writeFile(dir / "done.trd", formatted));
+  ASSERT_TRUE(writeFile(dir / "nofeed.trd", formatted.substr(0, formatted.size() - 1)));
+  ProcessResult whole = format({dir / "big.trd"});
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_TRUE(whole.out == formatted) << whole.out.size() << " bytes";
+  ProcessResult check = format({"--check", dir / "done.trd", dir / "big.trd", dir / "nofeed.trd"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out, dir / "big.trd" + "\n");
+  ProcessResult inPlace = format({"-i", dir / "big.trd", dir / "done.trd"});
+  EXPECT_EQ(inPlace.status, 0) << inPlace.err;
+  EXPECT_TRUE(readFile(dir / "big.trd") == formatted);
+}
+
 // Each file that cannot be read is one line; the others are still done.
 TEST(FormatProgram, AnUnreadableFileIsReportedAndTheOthersFormatted) {
   ScratchDir dir;
@@ -140,8 +164,8 @@ TEST(FormatProgram, AnUnreadableFileIsReportedAndTheOthersFormatted) {
   ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0700), 0);
   const std::string errors = "trundlet-format: error: cannot read '" + dir / "missing.trd" +
                              "': No such file or directory\n"
-                             "trundlet-format: error: cannot read '" + dir / "folder" +
-                             "': Is a directory\n";
+                             "trundlet-format: error: cannot read '" +
+                             dir / "folder" + "': Is a directory\n";
   ProcessResult out = format({dir / "missing.trd", dir / "a.trd", dir / "folder"});
   EXPECT_EQ(out.status, 1);
   EXPECT_EQ(out.out, kFormatted);
@@ -201,7 +225,9 @@ TEST(FormatProgram, WrongUsageIsStatusTwoHelpAndVersionAreZero) {
   } runs[] = {
       {{"-i"}, 2, "trundlet-format: error: -i needs a FILE to replace"},
       {{"--in-place", "-"}, 2, "trundlet-format: error: -i cannot replace standard input"},
-      {{"-i", "--check", "x.trd"}, 2, "trundlet-format: error: -i and --check cannot be used together"},
+      {{"-i", "--check", "x.trd"},
+       2,
+       "trundlet-format: error: -i and --check cannot be used together"},
       {{"--bogus"}, 2, "trundlet-format: error: unrecognized option '--bogus'"},
       {{"-x", "a.trd"}, 2, "trundlet-format: error: invalid option '-x'"},
       {{"--help", "--bogus"}, 0, "usage: trundlet-format [-i | --check] [FILE]..."},

@@ -18,8 +18,8 @@
 #include "compiler_display.h"
 #include "fd_console.h"
 #include "process.h"
-#include "translate.h"
 #include "sink.h"
+#include "translate.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ std::string writtenBy(Write write) {
 // Lines of one to nine pieces, short enough to be put together and long
 // enough to be written as they are, empty pieces among them.
 TEST(FdConsole, EveryPieceOfALineArrives) {
-  const std::vector<std::string> pieces = {"a", std::string(300, 'b'), "", "c\n",
-                                           std::string(200, 'd'), "e", "", "f", "\n"};
+  const std::vector<std::string> pieces = {
+      "a", std::string(300, 'b'), "", "c\n", std::string(200, 'd'), "e", "", "f", "\n"};
   for (std::size_t count = 1; count <= pieces.size(); ++count) {
     for (std::size_t scale : {std::size_t{1}, std::size_t{100}}) {
       SCOPED_TRACE(std::to_string(count) + " pieces, scale " + std::to_string(scale));
@@ -56,8 +56,8 @@ TEST(FdConsole, EveryPieceOfALineArrives) {
       }
       line.resize(9);  // initializer lists are fixed in size: the rest are empty
       std::string bytes = writtenBy([&](trundlet::FdConsole& console) {
-        console.write({line[0], line[1], line[2], line[3], line[4], line[5], line[6], line[7],
-                       line[8]});
+        console.write(
+            {line[0], line[1], line[2], line[3], line[4], line[5], line[6], line[7], line[8]});
       });
       EXPECT_TRUE(bytes == expected) << bytes.size() << " of " << expected.size() << " bytes";
     }
@@ -119,6 +119,26 @@ TEST(BatchConsole, LinesArriveWholeInOrderInBatchesAPipeTakesAtOnce) {
 // Under --quiet, every report has been written by the time a failure is
 // shown, and the failure comes last: the run's status and standard error
 // agree before the display is gone.
+// A control byte is made visible wherever it stands in the blocks of sixteen
+// bytes that are searched at once, the last block overlapping the one before.
+TEST(Visible, ControlBytesAreFoundAnywhereInTheText) {
+  const struct {
+    char byte;
+    std::string shown;
+  } controls[] = {{'\r', "\\r"}, {'\x01', "\\x01"}, {'\x7f', "\\x7f"}, {'\0', "\\x00"}};
+  for (const auto& control : controls) {
+    for (std::size_t size = 1; size <= 40; ++size) {
+      for (std::size_t at = 0; at < size; ++at) {
+        std::string text(size, 'a');
+        text[at] = control.byte;
+        std::string shown = std::string(at, 'a') + control.shown + std::string(size - at - 1, 'a');
+        ASSERT_EQ(trundlet::visible(text), shown) << "size " << size << ", at " << at;
+      }
+    }
+  }
+  EXPECT_EQ(trundlet::visible(std::string(40, 'b')), std::string(40, 'b'));
+}
+
 TEST(CompilerDisplay, ReportsAreWrittenBeforeTheFailureAndByIt) {
   RecordingConsole recorded;
   trundlet::CompilerDisplay display(recorded, "s\x01.trd", false);

@@ -58,9 +58,10 @@ const std::vector<Case>& cases() {
       // would take the definitions.
       {"a \"#!\" first line", "#!/usr/bin/env trundlet-run\n[void]F_A\nF_X\nENDDEF\nENTRY\nF_A\n",
        "#!/usr/bin/env trundlet-run\n[void]F_A\n\tF_X\nENDDEF\nENTRY\nF_A\n"},
-      {"a \"#!\" line further down is a header", "$ c\n#!x\nF_Y\nENDDEF\n", "$ c\n#!x\n\tF_Y\nENDDEF\n"},
-      {"a body without ENDDEF reaches the end, ENTRY included",
-       "[void]F_A\nIF a\nENTRY\nF_X", "[void]F_A\n\tIF a\n\t\tENTRY\n\t\tF_X"},
+      {"a \"#!\" line further down is a header", "$ c\n#!x\nF_Y\nENDDEF\n",
+       "$ c\n#!x\n\tF_Y\nENDDEF\n"},
+      {"a body without ENDDEF reaches the end, ENTRY included", "[void]F_A\nIF a\nENTRY\nF_X",
+       "[void]F_A\n\tIF a\n\t\tENTRY\n\t\tF_X"},
       // Leading spaces make another line of it; they and everything after
       // the leading tabs stay, tabs inside the line too.
       {"leading spaces and inner tabs stay",
@@ -71,16 +72,14 @@ const std::vector<Case>& cases() {
       {"CR line ends", "[void]F_A\r\nIF x\r\nF_P\r\nENDIF\r\nENDDEF\r\nENTRY\r\n",
        "[void]F_A\r\n\tIF x\r\n\t\tF_P\r\n\t\tENDIF\r\n\t\tENDDEF\r\n\t\tENTRY\r\n"},
       {"CR line ends in a block, and a line of tabs before one",
-       "ENTRY\nWHILE 1\r\nF_X\r\n\t\t\r\nENDWHILE\n",
-       "ENTRY\nWHILE 1\r\n\tF_X\r\n\r\nENDWHILE\n"},
+       "ENTRY\nWHILE 1\r\nF_X\r\n\t\t\r\nENDWHILE\n", "ENTRY\nWHILE 1\r\n\tF_X\r\n\r\nENDWHILE\n"},
       // The blank-line trap: between blocks an empty line is a header, so
       // the block it opens takes the lines up to the next ENDDEF.
       {"an empty line between blocks opens one",
        "[void]F_A\nF_X\nENDDEF\n\n[void]F_B\nF_Y\nENDDEF\nENTRY\nF_A\n",
        "[void]F_A\n\tF_X\nENDDEF\n\n\t[void]F_B\n\tF_Y\nENDDEF\nENTRY\nF_A\n"},
       {"empty lines and lines of tabs stay empty, whatever their depth",
-       "ENTRY\nWHILE a\n\n\t\t\nF_X\n\t\nENDWHILE\n",
-       "ENTRY\nWHILE a\n\n\n\tF_X\n\nENDWHILE\n"},
+       "ENTRY\nWHILE a\n\n\t\t\nF_X\n\t\nENDWHILE\n", "ENTRY\nWHILE a\n\n\n\tF_X\n\nENDWHILE\n"},
       {"a last line of tabs alone keeps them, as it is a line", "ENTRY\nF_X\n\t\t",
        "ENTRY\nF_X\n\t\t"},
       {"nothing at all", "", ""},
@@ -150,6 +149,54 @@ TEST(Reindent, OnlyTheLinesOfTheRangeChange) {
     EXPECT_EQ(reindent(script, range.first, range.last), range.formatted)
         << range.first << ".." << range.last;
   }
+}
+
+// Gathers the pieces a re-indenting hands on, and stops after `stopAfter`.
+class Pieces : public trundlet::ReindentReceiver {
+ public:
+  explicit Pieces(std::size_t stopAfter = SIZE_MAX) : stopAfter_(stopAfter) {}
+  bool take(std::string_view piece) override {
+    sizes.push_back(piece.size());
+    text.append(piece);
+    return sizes.size() < stopAfter_;
+  }
+  std::string text;
+  std::vector<std::size_t> sizes;
+
+ private:
+  std::size_t stopAfter_;
+};
+
+// Handed on in pieces, the text is the whole text: across the buffer's end,
+// for a line longer than the buffer, and for lines with tabs inside them.
+TEST(Reindent, ThePiecesMakeTheWholeText) {
+  std::string manyLines = "ENTRY\n";
+  while (manyLines.size() < 3 * trundlet::kReindentPiece)
+    manyLines += "IF a\n\tx\t+1 -> x\nENDIF\n";
+  const std::string scripts[] = {
+      manyLines,
+      "ENTRY\nIF a\n\t\t\t" + std::string(trundlet::kReindentPiece + 5, 'x') + " -> y\nF_X",
+      "[void]F_A\n\t\t\tWHILE\ta\nF_\tX\n\tENDWHILE\t\nENDDEF\n\t\t",
+  };
+  for (const std::string& script : scripts) {
+    Pieces pieces;
+    EXPECT_EQ(trundlet::reindent(script, pieces), trundlet::Status::ok);
+    EXPECT_TRUE(pieces.text == reindent(script)) << script.substr(0, 40);
+    EXPECT_EQ(trundlet_fuzz::brokenFormatProperty(script), "") << script.substr(0, 40);
+  }
+  Pieces pieces;
+  ASSERT_EQ(trundlet::reindent(manyLines, pieces), trundlet::Status::ok);
+  EXPECT_GE(pieces.sizes.size(), 3u);
+  for (std::size_t size : pieces.sizes) EXPECT_LE(size, trundlet::kReindentPiece);
+}
+
+// A receiver that stops is handed nothing more, and the status says so.
+TEST(Reindent, AReceiverThatStopsIsHandedNothingMore) {
+  std::string script = "ENTRY\n";
+  while (script.size() < 3 * trundlet::kReindentPiece) script += "F_PRINT x\n";
+  Pieces pieces(1);
+  EXPECT_EQ(trundlet::reindent(script, pieces), trundlet::Status::unwritable);
+  EXPECT_EQ(pieces.sizes.size(), 1u);
 }
 
 // One depth per line as the translator counts lines: the last line needs

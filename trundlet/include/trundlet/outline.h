@@ -71,4 +71,25 @@ struct Reindented {
 // a line, so the result always translates exactly as `bytes` do.
 Reindented reindent(std::string_view bytes, std::size_t first = 1, std::size_t last = SIZE_MAX);
 
+// Receives a re-indented text a piece at a time, in order.
+class ReindentReceiver {
+ public:
+  // Takes `piece`, which follows the pieces before it; false to stop.
+  virtual bool take(std::string_view piece) = 0;
+
+ protected:
+  ~ReindentReceiver() = default;
+};
+
+// The most bytes of a piece that `reindent` hands on through its buffer.
+inline constexpr std::size_t kReindentPiece = std::size_t{1} << 20;
+
+// Re-indents `bytes` as the function above does, handing the text to
+// `receiver` in pieces, so that a large result is never held whole: through
+// one buffer of kReindentPiece bytes, and a longer line's own bytes after
+// its tabs. The status is ok, unwritable when the receiver stopped (nothing
+// more is handed on), or outOfMemory.
+Status reindent(std::string_view bytes, ReindentReceiver& receiver, std::size_t first = 1,
+                std::size_t last = SIZE_MAX);
+
 }  // namespace trundlet
