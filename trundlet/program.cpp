@@ -49,11 +49,13 @@ template void appendFunctionHead(std::string_view, Sink&, Observed);
 
 template <typename Facts>
 ProgramWriter<Facts>::ProgramWriter(Sink& out, Display& display, const std::string* path,
-                                    std::size_t lastLine, Facts facts)
+                                    const ScriptLines& lines, Facts facts)
     : out_(out),
       display_(display),
       path_(path ? quotedPath(*path) : ""),
-      last_(lastLine),
+      lines_(lines),
+      last_(lines.count()),
+      carriageReturn_(lines.carriageReturn()),
       facts_(facts) {
   if (!path_.empty()) out_.setLineBreakHook(this);
 }
@@ -64,7 +66,18 @@ ProgramWriter<Facts>::~ProgramWriter() {
 }
 
 template <typename Facts>
+void ProgramWriter<Facts>::report(const Report& report) {
+  ++reports_;
+  // Reports are rare: the file's column is looked up for each where tabs went.
+  if (report.column == 0 || line_ == nullptr || line_->tabs == 0) return display_.report(report);
+  Report placed = report;
+  placed.column = lines_.column(*line_, report.position);
+  display_.report(placed);
+}
+
+template <typename Facts>
 void ProgramWriter<Facts>::header(const Line& line, std::size_t /*block*/) {
+  lineEnd(line);
   from(line);
   appendFunctionHead(line.text, out_, facts_);
   out_.put('\n');
@@ -72,13 +85,16 @@ void ProgramWriter<Facts>::header(const Line& line, std::size_t /*block*/) {
 
 template <typename Facts>
 void ProgramWriter<Facts>::fragment(const Line& line) {
+  lineEnd(line);
   // A comment leaves no trace, not even a directive.
   if (isComment(line.text)) {
     facts_.kind(LineKind::comment);
     return;
   }
   from(line);
+  line_ = &line;
   translateLine(line, out_, *this, facts_);
+  line_ = nullptr;
 }
 
 template <typename Facts>
@@ -137,7 +153,7 @@ ScriptLines announce(Script& script, Display& display) {
 
 std::size_t writeProgram(const ScriptLines& lines, Sink& out, Display& display,
                          const std::string* directivePath) {
-  ProgramWriter<NoFacts> writer(out, display, directivePath, lines.count(), {});
+  ProgramWriter<NoFacts> writer(out, display, directivePath, lines, {});
   out.append(preludeText());
   if (out.failed()) return 0;
   display.step(Step::functions);

@@ -30,9 +30,9 @@ std::string_view functionName(std::string_view header);
 template <typename Facts>
 class ProgramWriter : public Reports, private LineBreakHook {
  public:
-  // `lastLine` is the script's last line: the end of main, and the end of a
-  // block that the script leaves open, belong to it.
-  ProgramWriter(Sink& out, Display& display, const std::string* path, std::size_t lastLine,
+  // The end of main, and the end of a block that the script leaves open,
+  // belong to the last of `lines`.
+  ProgramWriter(Sink& out, Display& display, const std::string* path, const ScriptLines& lines,
                 Facts facts);
   ~ProgramWriter() override;
   ProgramWriter(const ProgramWriter&) = delete;
@@ -40,7 +40,7 @@ class ProgramWriter : public Reports, private LineBreakHook {
 
   // The walk's visitor.
   bool stopped() const { return out_.failed(); }
-  void comment(const Line& /*line*/) {}
+  void comment(const Line& line) { lineEnd(line); }
   void header(const Line& line, std::size_t block);
   void body(const Line& line, std::size_t /*block*/) { fragment(line); }
   void enddef(const Line& line, std::size_t /*block*/) { wrapper(line.number, "}\n"); }
@@ -50,13 +50,15 @@ class ProgramWriter : public Reports, private LineBreakHook {
   void main(const Line& line) { fragment(line); }
   void end();
 
-  void report(const Report& report) override {
-    ++reports_;
-    display_.report(report);
-  }
+  // A report of the line being translated, its column made the file's.
+  void report(const Report& report) override;
   std::size_t reports() const { return reports_; }
 
  private:
+  // Reports the script's Windows line ends on the first line that has one.
+  void lineEnd(const Line& line) {
+    if (line.number == carriageReturn_) report({ReportKind::carriageReturn, line.number, 0, {}});
+  }
   // A body or main-section line.
   void fragment(const Line& line);
   void openMain(std::size_t number);
@@ -76,7 +78,10 @@ class ProgramWriter : public Reports, private LineBreakHook {
   Sink& out_;
   Display& display_;
   std::string path_;
+  const ScriptLines& lines_;
   std::size_t last_;
+  std::size_t carriageReturn_;
+  const Line* line_ = nullptr;  // the line being translated
   Facts facts_;
   std::size_t current_ = 0;   // the script line being written
   std::size_t presumed_ = 0;  // the compiler's line for the next C++ line; 0 when unknown

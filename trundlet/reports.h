@@ -14,7 +14,7 @@ namespace trundlet {
 struct Report {
   ReportKind kind;
   std::size_t line;      // counted from 1
-  std::size_t column;    // counted from 1 in the file; 0 when tabs make it unknown
+  std::size_t column;    // counted from 1; 0 for a report of the whole line
   std::string_view text;  // a view into the script: copy what is kept
   std::size_t position = 0;  // where in the line without its tabs, counted from 0
 };

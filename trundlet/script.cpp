@@ -63,6 +63,29 @@ void eachFeedOrTab(char* begin, char* end, Found found) {
 
 }  // namespace
 
+void TabbedLines::clear() {
+  kept_.clear();
+  bytes_.clear();
+}
+
+void TabbedLines::keep(std::size_t number, std::string_view fileLine) {
+  kept_.push_back({number, bytes_.size(), fileLine.size()});
+  bytes_.append(fileLine);
+}
+
+std::size_t TabbedLines::column(const Line& line, std::size_t position) const {
+  auto kept = std::lower_bound(kept_.begin(), kept_.end(), line.number,
+                               [](const Kept& k, std::size_t number) { return k.number < number; });
+  // A line that is not kept had its tabs before its text, and nowhere else.
+  if (kept == kept_.end() || kept->number != line.number) return line.tabs + position + 1;
+  std::string_view file(bytes_.data() + kept->offset, kept->size);
+  std::size_t at = 0;
+  for (std::size_t seen = 0; at < file.size(); ++at) {
+    if (file[at] != '\t' && seen++ == position) break;
+  }
+  return at + 1;
+}
+
 void Script::reserve(std::size_t more) {
   if (capacity_ - size_ >= more) return;
   std::size_t capacity = std::max(size_ + more, 2 * capacity_);
@@ -103,8 +126,9 @@ ScriptLines Script::splitLines(Display& display) {
   char* text = begin;
   char* inner = nullptr;
   char* previousFeed = nullptr;
-  std::size_t firstSpan = 0, count = 0;
+  std::size_t firstSpan = 0, count = 0, carriageReturn = 0;
   bool echoes = display.echoes();
+  tabbed_.clear();
   eachFeedOrTab(begin, end, [&](char* at) {
     if (*at == '\t') {
       if (at == text) {
@@ -114,7 +138,13 @@ ScriptLines Script::splitLines(Display& display) {
       }
       return;
     }
-    char* start = inner != nullptr ? removeTabs(line, text, inner, at) : text;
+    char* start = text;
+    if (inner != nullptr) {
+      tabbed_.keep(count + 1, std::string_view(line, static_cast<std::size_t>(at - line)));
+      start = removeTabs(line, text, inner, at);
+    }
+    // The text ends next to the line feed, the tabs after it removed.
+    if (start != at && at[-1] == '\r' && carriageReturn == 0) carriageReturn = count + 1;
     if (echoes) display.echo(std::string_view(start, static_cast<std::size_t>(at + 1 - start)));
     auto span = static_cast<std::size_t>(at + 1 - line);
     if (previousFeed == nullptr) {
@@ -127,7 +157,8 @@ ScriptLines Script::splitLines(Display& display) {
     line = text = at + 1;
     inner = nullptr;
   });
-  return ScriptLines(begin, end, count, firstSpan, longSpans_.data(), shebang_);
+  return ScriptLines(begin, end, {count, firstSpan, carriageReturn, shebang_}, longSpans_.data(),
+                     &tabbed_);
 }
 
 void Script::recordSpan(char* feed, std::size_t span) {

@@ -77,12 +77,21 @@ TEST_F(RunnerTest, ReportsOnStandardErrorAndStrictStopsTheRun) {
   EXPECT_EQ(result.out, "a\n");
   EXPECT_EQ(result.status, 0);
 
+  // A script saved with Windows line ends is told so, on its first line.
+  std::string crlf = script("crlf.trd", "$ game\r\nENTRY\nF_PRINT 2\r\n");
+  result = run({crlf});
+  EXPECT_EQ(result.err.rfind(crlf + ":1: warning: the line ends with a carriage return (Windows "
+                                    "line ends?)\n",
+                             0),
+            0u)
+      << result.err;
+
   std::string strict = script("strict.trd", "ENTRY\nif x\nF_PRINT 1\n");
   result = run({"--strict", strict});
   EXPECT_EQ(result.err, strict + ":2: error: invalid line: if x\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(compiles(), 1);  // the first script's only
+  EXPECT_EQ(compiles(), 2);  // the first two scripts' only
 }
 
 class ShebangTest : public RunnerTest {
