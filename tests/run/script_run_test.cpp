@@ -149,10 +149,13 @@ struct Interrupted {
 // A signal to the runner alone while it compiles stops the compiler, which
 // would otherwise finish and leave its program; the runner removes its
 // folders and ends by the signal (128 + SIGTERM, as runProcess counts it),
-// with no error line of its own.
+// with no error line of its own. The compiler's temporary files are in the
+// run's own folder, which goes too: the stand-in leaves one in TMPDIR every
+// time, where a real compiler stopped early may have made none yet.
 TEST_F(RunnerTest, SignalWhileCompilingLeavesNothingBehind) {
   std::string sender = scratch_ / "signalling-cxx";
-  writeFile(sender, "#!/bin/sh\ncase \" $* \" in *\" -x none \"*) kill -TERM $PPID;; esac\n"
+  writeFile(sender, "#!/bin/sh\ncase \" $* \" in *\" -x none \"*)\n"
+                    "  : > \"${TMPDIR:?}/cc-part.$$\"; kill -TERM $PPID;;\nesac\n"
                     "exec '" CXX_COMPILER "' \"$@\"\n");
   ::chmod(sender.c_str(), 0755);
   const Interrupted cases[] = {{"in the cache", false}, {"in a temporary folder", true}};
