@@ -9,7 +9,7 @@ void reportEscape(const Line& line, std::size_t pos, Reports& reports) {
                                                        : std::string_view("\0", 1);
   // The column in the line as read: the program's writer, which knows the
   // file's line, tells the file's where tabs were removed.
-  reports.report({ReportKind::unknownEscape, line.number, pos + 1, letter, pos});
+  reports.report({ReportKind::unknownEscape, line.number, pos + 1, letter, pos, line.tabs});
 }
 
 }  // namespace trundlet

@@ -67,17 +67,26 @@ ProgramWriter<Facts>::~ProgramWriter() {
 
 template <typename Facts>
 void ProgramWriter<Facts>::report(const Report& report) {
+  windowsLineEnds(report.line);
   ++reports_;
   // Reports are rare: the file's column is looked up for each where tabs went.
-  if (report.column == 0 || line_ == nullptr || line_->tabs == 0) return display_.report(report);
+  if (report.column == 0 || report.tabs == 0) return display_.report(report);
   Report placed = report;
-  placed.column = lines_.column(*line_, report.position);
+  placed.column = lines_.column(report.line, report.tabs, report.position);
   display_.report(placed);
 }
 
 template <typename Facts>
+void ProgramWriter<Facts>::windowsLineEnds(std::size_t upTo) {
+  if (carriageReturn_ == 0 || carriageReturn_ > upTo) return;
+  std::size_t line = carriageReturn_;
+  carriageReturn_ = 0;
+  ++reports_;
+  display_.report({ReportKind::carriageReturn, line, 0, {}});
+}
+
+template <typename Facts>
 void ProgramWriter<Facts>::header(const Line& line, std::size_t /*block*/) {
-  lineEnd(line);
   from(line);
   appendFunctionHead(line.text, out_, facts_);
   out_.put('\n');
@@ -85,16 +94,13 @@ void ProgramWriter<Facts>::header(const Line& line, std::size_t /*block*/) {
 
 template <typename Facts>
 void ProgramWriter<Facts>::fragment(const Line& line) {
-  lineEnd(line);
   // A comment leaves no trace, not even a directive.
   if (isComment(line.text)) {
     facts_.kind(LineKind::comment);
     return;
   }
   from(line);
-  line_ = &line;
   translateLine(line, out_, *this, facts_);
-  line_ = nullptr;
 }
 
 template <typename Facts>
@@ -109,6 +115,7 @@ void ProgramWriter<Facts>::openMain(std::size_t number) {
 
 template <typename Facts>
 void ProgramWriter<Facts>::end() {
+  windowsLineEnds(last_);
   wrapper(last_, "return 0;\n");
   wrapper(last_, "}");
 }

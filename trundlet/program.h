@@ -40,7 +40,7 @@ class ProgramWriter : public Reports, private LineBreakHook {
 
   // The walk's visitor.
   bool stopped() const { return out_.failed(); }
-  void comment(const Line& line) { lineEnd(line); }
+  void comment(const Line& /*line*/) {}
   void header(const Line& line, std::size_t block);
   void body(const Line& line, std::size_t /*block*/) { fragment(line); }
   void enddef(const Line& line, std::size_t /*block*/) { wrapper(line.number, "}\n"); }
@@ -50,15 +50,16 @@ class ProgramWriter : public Reports, private LineBreakHook {
   void main(const Line& line) { fragment(line); }
   void end();
 
-  // A report of the line being translated, its column made the file's.
+  // A report of the line being translated, its column made the file's; the
+  // script's Windows line ends are said before it where they come first.
   void report(const Report& report) override;
   std::size_t reports() const { return reports_; }
 
  private:
-  // Reports the script's Windows line ends on the first line that has one.
-  void lineEnd(const Line& line) {
-    if (line.number == carriageReturn_) report({ReportKind::carriageReturn, line.number, 0, {}});
-  }
+  // Says the script's Windows line ends, once, when the reports have reached
+  // line `upTo` and its first line that ends with a carriage return is not
+  // after it: so that no line's work pays for a report that is rare.
+  void windowsLineEnds(std::size_t upTo);
   // A body or main-section line.
   void fragment(const Line& line);
   void openMain(std::size_t number);
@@ -80,8 +81,7 @@ class ProgramWriter : public Reports, private LineBreakHook {
   std::string path_;
   const ScriptLines& lines_;
   std::size_t last_;
-  std::size_t carriageReturn_;
-  const Line* line_ = nullptr;  // the line being translated
+  std::size_t carriageReturn_;  // the line that says so, or 0 once said or when there is none
   Facts facts_;
   std::size_t current_ = 0;   // the script line being written
   std::size_t presumed_ = 0;  // the compiler's line for the next C++ line; 0 when unknown

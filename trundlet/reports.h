@@ -17,6 +17,7 @@ struct Report {
   std::size_t column;    // counted from 1; 0 for a report of the whole line
   std::string_view text;  // a view into the script: copy what is kept
   std::size_t position = 0;  // where in the line without its tabs, counted from 0
+  std::size_t tabs = 0;      // the tabs removed from the line: `column` is then the line's as read
 };
 
 // Receives the reports of the lines being translated, in order.

@@ -61,6 +61,20 @@ void eachFeedOrTab(char* begin, char* end, Found found) {
   }
 }
 
+// The first line (counted from 1) whose last byte but tabs is a carriage
+// return, or 0. Most scripts hold none, which one search of the buffer
+// tells; it stays out of the split's loop, which every line goes through.
+std::size_t firstCarriageReturn(const char* begin, const char* end) {
+  for (const char* at = find(begin, end, '\r'); at != end; at = find(at + 1, end, '\r')) {
+    const char* after = at + 1;
+    while (after != end && *after == '\t') ++after;
+    if (after == end || *after == '\n') {
+      return 1 + static_cast<std::size_t>(std::count(begin, at, '\n'));
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 void TabbedLines::clear() {
@@ -69,16 +83,17 @@ void TabbedLines::clear() {
 }
 
 void TabbedLines::keep(std::size_t number, std::string_view fileLine) {
-  kept_.push_back({number, bytes_.size(), fileLine.size()});
+  kept_.push_back({number, bytes_.size()});
   bytes_.append(fileLine);
 }
 
-std::size_t TabbedLines::column(const Line& line, std::size_t position) const {
-  auto kept = std::lower_bound(kept_.begin(), kept_.end(), line.number,
-                               [](const Kept& k, std::size_t number) { return k.number < number; });
+std::size_t TabbedLines::column(std::size_t number, std::size_t tabs, std::size_t position) const {
+  auto kept = std::lower_bound(kept_.begin(), kept_.end(), number,
+                               [](const Kept& k, std::size_t n) { return k.number < n; });
   // A line that is not kept had its tabs before its text, and nowhere else.
-  if (kept == kept_.end() || kept->number != line.number) return line.tabs + position + 1;
-  std::string_view file(bytes_.data() + kept->offset, kept->size);
+  if (kept == kept_.end() || kept->number != number) return tabs + position + 1;
+  std::size_t end = kept + 1 != kept_.end() ? kept[1].offset : bytes_.size();
+  std::string_view file(bytes_.data() + kept->offset, end - kept->offset);
   std::size_t at = 0;
   for (std::size_t seen = 0; at < file.size(); ++at) {
     if (file[at] != '\t' && seen++ == position) break;
@@ -112,6 +127,7 @@ void Script::assign(std::string_view bytes) {
 ScriptLines Script::split(Display& display) {
   // Decided on the file's own bytes, before a tab moves any.
   shebang_ = size_ >= 2 && bytes_.get()[0] == '#' && bytes_.get()[1] == '!';
+  carriageReturn_ = firstCarriageReturn(bytes_.get(), bytes_.get() + size_);
   return splitLines(display);
 }
 
@@ -126,7 +142,7 @@ ScriptLines Script::splitLines(Display& display) {
   char* text = begin;
   char* inner = nullptr;
   char* previousFeed = nullptr;
-  std::size_t firstSpan = 0, count = 0, carriageReturn = 0;
+  std::size_t firstSpan = 0, count = 0;
   bool echoes = display.echoes();
   tabbed_.clear();
   eachFeedOrTab(begin, end, [&](char* at) {
@@ -140,11 +156,11 @@ ScriptLines Script::splitLines(Display& display) {
     }
     char* start = text;
     if (inner != nullptr) {
-      tabbed_.keep(count + 1, std::string_view(line, static_cast<std::size_t>(at - line)));
+      // Only an escape's report has a column, and an escape needs an "@".
+      auto size = static_cast<std::size_t>(at - line);
+      if (std::memchr(line, '@', size) != nullptr) tabbed_.keep(count + 1, {line, size});
       start = removeTabs(line, text, inner, at);
     }
-    // The text ends next to the line feed, the tabs after it removed.
-    if (start != at && at[-1] == '\r' && carriageReturn == 0) carriageReturn = count + 1;
     if (echoes) display.echo(std::string_view(start, static_cast<std::size_t>(at + 1 - start)));
     auto span = static_cast<std::size_t>(at + 1 - line);
     if (previousFeed == nullptr) {
@@ -157,7 +173,7 @@ ScriptLines Script::splitLines(Display& display) {
     line = text = at + 1;
     inner = nullptr;
   });
-  return ScriptLines(begin, end, {count, firstSpan, carriageReturn, shebang_}, longSpans_.data(),
+  return ScriptLines(begin, end, {count, firstSpan, carriageReturn_, shebang_}, longSpans_.data(),
                      &tabbed_);
 }
 

@@ -56,21 +56,22 @@ class LineCursor {
   std::size_t number_ = 0;
 };
 
-// The file's own bytes of the lines that had a tab after their text began:
-// the split moves those lines' bytes, so it keeps a copy of each to tell
-// their columns by. Lines whose tabs all led them need none.
+// The file's own bytes of the lines that had a tab after their text began
+// and hold an "@": the split moves those lines' bytes, so it keeps a copy of
+// each to tell the columns of their escapes by. Lines whose tabs all led
+// them need none, and only an escape's report has a column.
 class TabbedLines {
  public:
   void clear();
   // Keeps the file's bytes of line `number`, before its tabs go.
   void keep(std::size_t number, std::string_view fileLine);
-  // The column, from 1, that the byte at `position` of `line` (tabs removed)
-  // has in the file's line.
-  std::size_t column(const Line& line, std::size_t position) const;
+  // The column, from 1, that the byte at `position` of line `number`, from
+  // which `tabs` tabs were removed, has in the file's line.
+  std::size_t column(std::size_t number, std::size_t tabs, std::size_t position) const;
 
  private:
   struct Kept {
-    std::size_t number, offset, size;
+    std::size_t number, offset;  // the line, and where its bytes start in `bytes_`
   };
   std::vector<Kept> kept_;  // in the order of their numbers
   std::string bytes_;       // every kept line, one after the other
@@ -96,10 +97,10 @@ class ScriptLines {
   // The first line whose bytes, tabs aside, end with a carriage return (a
   // script saved with Windows line ends), or 0 when none does.
   std::size_t carriageReturn() const { return split_.carriageReturn; }
-  // The column in the file, from 1, of the byte at `position` of `line` as
-  // the cursor gave it, tabs removed.
-  std::size_t column(const Line& line, std::size_t position) const {
-    return line.tabs == 0 ? position + 1 : tabbed_->column(line, position);
+  // The column in the file, from 1, of the byte at `position` of line
+  // `number` as the cursor gave it, `tabs` tabs removed.
+  std::size_t column(std::size_t number, std::size_t tabs, std::size_t position) const {
+    return tabs == 0 ? position + 1 : tabbed_->column(number, tabs, position);
   }
 
  private:
@@ -150,7 +151,8 @@ class Script {
   std::size_t capacity_ = 0;
   std::vector<std::size_t> longSpans_;  // the spans that do not fit in a line feed's byte
   TabbedLines tabbed_;
-  bool shebang_ = false;  // the file begins with "#!"
+  std::size_t carriageReturn_ = 0;  // the first line that ends with a carriage return
+  bool shebang_ = false;            // the file begins with "#!"
 };
 
 }  // namespace trundlet
