@@ -50,14 +50,20 @@ function(expect_program name expected)
 endfunction()
 
 function(check_installed prefix)
+  # The programs besides the translator, where they are built.
+  set(tool_pages "")
+  set(tools "")
+  if(TOOLS)
+    set(tool_pages man1/trundlet-run.1 man1/trundlet-format.1)
+    set(tools bin/trundlet-run bin/trundlet-format)
+  endif()
   # A manual page may be installed compressed, as it is where gzip is found.
-  foreach(page IN ITEMS man1/trundlet.1 man1/trundlet-run.1 man1/trundlet-format.1
-                        man7/trundlet-language.7)
+  foreach(page IN ITEMS man1/trundlet.1 man7/trundlet-language.7 ${tool_pages})
     if(NOT EXISTS "${prefix}/share/man/${page}" AND NOT EXISTS "${prefix}/share/man/${page}.gz")
       message(FATAL_ERROR "cmake --install did not install the manual page ${page}")
     endif()
   endforeach()
-  foreach(file IN ITEMS bin/trundlet bin/trundlet-run
+  foreach(file IN ITEMS bin/trundlet ${tools}
                         lib/cmake/trundlet/trundletConfig.cmake
                         lib/cmake/trundlet/trundletConfigVersion.cmake
                         lib/cmake/trundlet/trundletTargets.cmake
@@ -72,8 +78,7 @@ function(check_installed prefix)
                         share/vim/vimfiles/ftdetect/trundlet.vim
                         share/nvim/site/ftplugin/trundlet.lua
                         share/bash-completion/completions/trundlet-run
-                        share/zsh/vendor-completions/_trundlet
-                        bin/trundlet-format)
+                        share/zsh/vendor-completions/_trundlet)
     if(NOT EXISTS "${prefix}/${file}")
       message(FATAL_ERROR "cmake --install did not install ${file}")
     endif()
