@@ -5,13 +5,20 @@
 # the manual pages, the CMake package and the editor files.
 set(CPACK_PACKAGE_NAME "trundlet")
 set(CPACK_PACKAGE_VENDOR "trundlet")
-set(CPACK_PACKAGE_CONTACT "trundlet developers <trundlet@localhost>")
+# Who answers for the package: a placeholder in a domain that can never be
+# real (RFC 2606) until the project has an address of its own.
+set(TRUNDLET_PACKAGE_CONTACT "trundlet developers <trundlet@packages.invalid>" CACHE STRING
+    "The package's maintainer, as Name <address>")
+set(CPACK_PACKAGE_CONTACT "${TRUNDLET_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Lines of at most 80 characters, as Debian's description is shown.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "trundlet translates scripts of a small line-oriented language into C++ console "
-  "programs. trundlet-run runs a script in one command, compiled once and kept in a "
-  "cache. A CMake package builds programs from scripts in a project.")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://localhost/trundlet")
+  "trundlet translates scripts of a small line-oriented language into C++\n"
+  "console programs. trundlet-run runs a script in one command, compiled once\n"
+  "and kept in a cache; trundlet-format indents scripts and trundlet-lsp serves\n"
+  "editors. A CMake package builds programs from scripts in a project; Vim and\n"
+  "Neovim know the scripts, and bash and zsh complete the commands.")
+# The project has no home page: the package names none rather than a made-up one.
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_SOURCE_GENERATOR "")

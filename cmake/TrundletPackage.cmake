@@ -10,7 +10,9 @@
 #                         trundletTargets.cmake (trundlet::trundlet, trundlet::library,
 #                         trundlet::core),
 #                         TrundletAddProgram.cmake, TrundletGeneratedFlags.cmake
-#   share/man/man1/trundlet.1, share/doc/trundlet/language.md
+#   share/man/man1/trundlet.1.gz, share/man/man7/trundlet-language.7.gz (and
+#                         each program's page: TrundletManPages.cmake)
+#   share/doc/trundlet/   language.md, copyright, changelog.gz
 #
 # A project that builds trundlet as a part of itself (add_subdirectory,
 # FetchContent) gets none of this unless it sets TRUNDLET_INSTALL: its own
@@ -31,8 +33,25 @@ install(TARGETS trundlet trundlet_lib trundlet_core EXPORT trundletTargets
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/trundlet/include/trundlet"
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 install(EXPORT trundletTargets NAMESPACE trundlet:: DESTINATION "${TRUNDLET_INSTALL_CMAKEDIR}")
-install(FILES "${PROJECT_SOURCE_DIR}/docs/trundlet.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${PROJECT_SOURCE_DIR}/docs/language.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# What a package must say of itself: the copyright and the changes, the
+# latter compressed as Debian's policy asks.
+install(FILES "${PROJECT_SOURCE_DIR}/cmake/package/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+find_program(TRUNDLET_GZIP gzip)
+if(TRUNDLET_GZIP)
+  add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/changelog.gz"
+    COMMAND "${TRUNDLET_GZIP}" -9 -n -c "${PROJECT_SOURCE_DIR}/cmake/package/changelog"
+            > "${PROJECT_BINARY_DIR}/changelog.gz"
+    DEPENDS "${PROJECT_SOURCE_DIR}/cmake/package/changelog" VERBATIM)
+  add_custom_target(trundlet_changelog ALL DEPENDS "${PROJECT_BINARY_DIR}/changelog.gz")
+  install(FILES "${PROJECT_BINARY_DIR}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+else()
+  install(FILES "${PROJECT_SOURCE_DIR}/cmake/package/changelog" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+endif()
+# trundlet is linked static on purpose, for its start-up: Debian's check is
+# told so where it looks.
+install(FILES "${PROJECT_SOURCE_DIR}/cmake/package/lintian-overrides"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME trundlet)
 
 # The version file: any 0.1.x satisfies a request for 0.1. The package holds
 # static libraries now, so a consumer of another pointer size is refused.

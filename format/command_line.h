@@ -1,5 +1,5 @@
-// The command line of trundlet-format: `trundlet-format [-i] [--check]
-// [FILE]...`, read the GNU way: options and files in any order, "--" ends
+// The command line of trundlet-format: `trundlet-format [-i | --check |
+// --diff] [FILE]...`, read the GNU way: options and files in any order, "--" ends
 // the options, and "-" is standard input.
 #pragma once
 
@@ -13,7 +13,8 @@ struct CommandLine {
   enum class Action { format, help, version, usageError };
   Action action = Action::usageError;
   bool inPlace = false;            // -i: each FILE is replaced by its formatted text
-  bool check = false;              // --check: list what would change, change nothing
+  bool check = false;              // --check: name what would change, change nothing
+  bool diff = false;               // --diff: show what would change, change nothing
   std::vector<std::string> files;  // "-" for standard input, which stands in for none
   std::string error;               // what is wrong, for a usage error
 };

@@ -2,6 +2,7 @@
 // and put the result where the command line asks.
 #include "formatter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 #include <trundlet/trundlet.h>
 
+#include "diff.h"
 #include "files.h"
 
 namespace trundlet_format {
@@ -52,20 +54,35 @@ class ToOutput : public trundlet::ReindentReceiver {
 // The formatted text compared with the text as it was, until they differ.
 class Compare : public trundlet::ReindentReceiver {
  public:
-  explicit Compare(std::string_view bytes) : rest_(bytes) {}
+  explicit Compare(std::string_view bytes) : bytes_(bytes) {}
   bool take(std::string_view piece) override {
-    if (rest_.substr(0, piece.size()) != piece) return false;
-    rest_.remove_prefix(piece.size());
-    return true;
+    std::string_view rest = bytes_.substr(same_);
+    if (rest.substr(0, piece.size()) == piece) {
+      same_ += piece.size();
+      return true;
+    }
+    // Where they part: the first byte that formatting changes.
+    std::string_view head = rest.substr(0, piece.size());
+    same_ += static_cast<std::size_t>(
+        std::mismatch(head.begin(), head.end(), piece.begin()).first - head.begin());
+    return false;
   }
   // True once every piece matched and nothing of the text is left over.
   bool same(trundlet::Status status) const {
-    return status == trundlet::Status::ok && rest_.empty();
+    return status == trundlet::Status::ok && same_ == bytes_.size();
   }
+  // The bytes of the text that the formatted text begins with.
+  std::size_t differsAt() const { return same_; }
 
  private:
-  std::string_view rest_;
+  std::string_view bytes_;
+  std::size_t same_ = 0;
 };
+
+// The line, counted from 1, that holds byte `at` of `bytes`.
+std::size_t lineAt(std::string_view bytes, std::size_t at) {
+  return 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + at, '\n'));
+}
 
 void formatOne(Run& run, const std::string& name) {
   const bool standardInput = name == "-";
@@ -75,7 +92,7 @@ void formatOne(Run& run, const std::string& name) {
   const std::string_view bytes = input.bytes();
   auto outOfMemory = [&] { reportError(run, "cannot format " + quoted(name), "out of memory"); };
   // Standard output takes the text a piece at a time, never held whole.
-  if (!run.command.check && !run.command.inPlace) {
+  if (!run.command.check && !run.command.diff && !run.command.inPlace) {
     ToOutput output(run);
     if (trundlet::reindent(bytes, output) == trundlet::Status::outOfMemory) outOfMemory();
     return;
@@ -85,12 +102,19 @@ void formatOne(Run& run, const std::string& name) {
   if (status == trundlet::Status::outOfMemory) return outOfMemory();
   // An unchanged file is not written at all: it keeps its time and its links.
   if (compare.same(status)) return;
+  const std::string shownName = standardInput ? std::string("(standard input)") : name;
   if (run.command.check) {
     run.unformatted = true;
-    return emit(run, (standardInput ? std::string("(standard input)") : name) + "\n");
+    // As compilers name a place, so that an editor opens the file there.
+    return emit(run, shownName + ":" + std::to_string(lineAt(bytes, compare.differsAt())) +
+                         ": not formatted\n");
   }
   const trundlet::Reindented reindented = trundlet::reindent(bytes);
   if (reindented.status != trundlet::Status::ok) return outOfMemory();
+  if (run.command.diff) {
+    run.unformatted = true;
+    return emit(run, unifiedDiff(shownName, bytes, reindented.text));
+  }
   std::string reason = replaceFile(name, reindented.text);
   if (!reason.empty()) reportError(run, "cannot replace " + quoted(name), reason);
 }

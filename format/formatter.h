@@ -1,5 +1,5 @@
 // Formatting the files of a command line, the way it asks: to standard
-// output, in place, or only checking.
+// output, in place, or only checking or showing what would change.
 #pragma once
 
 #include "command_line.h"
@@ -7,8 +7,8 @@
 namespace trundlet_format {
 
 enum class Outcome {
-  done,          // every file formatted (with --check: every file already was)
-  unformatted,   // with --check: a file would change, and its name was written
+  done,          // every file formatted (with --check or --diff: every file already was)
+  unformatted,   // with --check or --diff: a file would change, and that was written
   failed,        // a file could not be read or replaced, or the output written
 };
 

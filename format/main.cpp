@@ -1,4 +1,4 @@
-// trundlet-format [-i | --check] [FILE]...: re-indents scripts with tabs.
+// trundlet-format [-i | --check | --diff] [FILE]...: re-indents scripts with tabs.
 #include <cerrno>
 #include <cstring>
 #include <string>

@@ -126,6 +126,7 @@ std::string checkEscapes(const LineFacts& facts, const FileLine& file,
     if (unknown >= reports.size() ||
         reports[unknown]->kind != trundlet::ReportKind::unknownEscape ||
         reports[unknown]->position != file.withoutTabs(escape.at) ||
+        reports[unknown]->column != escape.at + 1 ||
         reports[unknown]->text != std::string(1, letter)) {
       return "the unknown escapes are not the reports";
     }
@@ -218,6 +219,7 @@ std::string brokenFactsProperty(std::string_view input) {
   if (file + facts.ending != translation.cpp) return "the lines' C++ in order is not the file";
   trundlet::Outline outline = trundlet::outline(input);
   std::size_t start = 0;
+  bool sawReturn = false;
   for (const LineFacts& line : facts.lines) {
     if (line.number > outline.kinds.size() || outline.kinds[line.number - 1] != line.kind ||
         outline.depths[line.number - 1] != line.depth)
@@ -227,9 +229,23 @@ std::string brokenFactsProperty(std::string_view input) {
       return "a line's place is not the file's";
     start += line.size + 1;
     std::vector<const trundlet::KeptReport*> reports;
+    bool reportedLineEnd = false;
     for (const trundlet::KeptReport& report : translation.reports) {
-      if (report.line == line.number) reports.push_back(&report);
+      if (report.line != line.number) continue;
+      if (report.kind == trundlet::ReportKind::carriageReturn) {
+        reportedLineEnd = true;
+      } else {
+        reports.push_back(&report);
+      }
     }
+    // Windows line ends are the first line's whose last byte but tabs is a carriage return.
+    std::string_view bytes = input.substr(line.start, line.size);
+    std::size_t last = bytes.find_last_not_of('\t');
+    bool endsInReturn = last != std::string_view::npos && bytes[last] == '\r';
+    if (line.windowsLineEnd != reportedLineEnd ||
+        line.windowsLineEnd != (endsInReturn && !sawReturn))
+      return "the Windows line ends are not reported where first seen";
+    sawReturn = sawReturn || endsInReturn;
     std::string broken = checkLine(line, input, reports);
     if (!broken.empty()) return broken + " (line " + std::to_string(line.number) + ")";
   }

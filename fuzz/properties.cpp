@@ -117,9 +117,16 @@ std::string checkAgainstReference(const std::vector<trundlet::KeptReport>& repor
 std::string checkReports(const std::string& line, const ReferenceLine& reference) {
   if (line.find_first_of("\n\t") != std::string::npos) return "";  // not one line as it stands
   trundlet::Translation translation = trundlet::translateBytes("ENTRY\n" + line + "\n");
-  const std::vector<trundlet::KeptReport>& reports = translation.reports;
+  std::vector<trundlet::KeptReport> reports = translation.reports;
+  // A line that ends with a carriage return says so first, once.
+  bool endsInReturn = !line.empty() && line.back() == '\r';
+  bool saidReturn = !reports.empty() && reports[0].kind == trundlet::ReportKind::carriageReturn;
+  if (endsInReturn != saidReturn) return "a carriage return at the end is not reported once";
+  if (saidReturn) reports.erase(reports.begin());
   for (const trundlet::KeptReport& report : reports) {
     if (report.line != 2) return "a report names another line";
+    if (report.kind == trundlet::ReportKind::carriageReturn)
+      return "a carriage return is reported twice";
     if (report.kind == trundlet::ReportKind::invalidLine) {
       if (reports.size() != 1 || report.text != line)
         return "an invalid line's report is not the line alone";

@@ -86,6 +86,10 @@ Json translatorDiagnostics(const Document& document, Encoding encoding) {
   trundlet::eachLineFacts(
       document.text(),
       [&](const trundlet::LineFacts& line) {
+        if (line.windowsLineEnd) {
+          out.push_back(diagnostic(wholeLine(document, line.number, encoding), 2, "trundlet",
+                                   "the line ends with a carriage return (Windows line ends?)"));
+        }
         if (line.kind == trundlet::LineKind::invalid) {
           out.push_back(diagnostic(
               wholeLine(document, line.number, encoding), 2, "trundlet",

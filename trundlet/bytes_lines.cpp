@@ -24,7 +24,7 @@ bool BytesCursor::next(Line& line) {
   line.text = tab == feed ? std::string_view(start, static_cast<std::size_t>(feed - start))
                           : closeUp(start, tab, feed);
   line.number = ++number_;
-  line.tabbed = start != at_ || tab != feed;
+  line.tabs = static_cast<std::size_t>(feed - at_) - line.text.size();
   const char* next = feed == end_ ? end_ : feed + 1;
   raw_ = std::string_view(at_, static_cast<std::size_t>(next - at_));
   indent_ = static_cast<std::size_t>(start - at_);

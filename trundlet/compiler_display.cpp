@@ -24,11 +24,22 @@ char* put(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// What a report of `kind` says after its severity.
+std::string_view wording(ReportKind kind) {
+  switch (kind) {
+    case ReportKind::invalidLine: return ": invalid line: ";
+    case ReportKind::unknownEscape: return ": unknown escape character: ";
+    case ReportKind::carriageReturn:
+      return ": the line ends with a carriage return (Windows line ends?)";
+  }
+  return "";
+}
+
 // What a report's line holds between its place and its text.
 std::string middleOf(ReportKind kind, std::string_view severity) {
   std::string middle = ": ";
   middle += severity;
-  middle += kind == ReportKind::invalidLine ? ": invalid line: " : ": unknown escape character: ";
+  middle += wording(kind);
   return middle;
 }
 
@@ -67,10 +78,11 @@ CompilerDisplay::CompilerDisplay(Console& errors, std::string_view script, bool 
     : errors_(errors),
       script_(visible(script)),
       middles_{middleOf(ReportKind::invalidLine, strict ? "error" : "warning"),
-               middleOf(ReportKind::unknownEscape, strict ? "error" : "warning")} {}
+               middleOf(ReportKind::unknownEscape, strict ? "error" : "warning"),
+               middleOf(ReportKind::carriageReturn, strict ? "error" : "warning")} {}
 
 std::string_view CompilerDisplay::middle(ReportKind kind) const {
-  return middles_[kind == ReportKind::invalidLine ? 0 : 1];
+  return middles_[static_cast<std::size_t>(kind)];
 }
 
 void CompilerDisplay::report(const Report& report) {

@@ -14,8 +14,9 @@ namespace trundlet {
 // longer one is written in parts.
 inline constexpr std::size_t kWholeReport = std::size_t{1} << 16;
 
-// "SCRIPT:LINE[:COLUMN]: SEVERITY: invalid line: TEXT" or "...: unknown
-// escape character: X", one line without its line feed, control bytes of
+// "SCRIPT:LINE[:COLUMN]: SEVERITY: invalid line: TEXT", "...: unknown
+// escape character: X" or "...: the line ends with a carriage return
+// (Windows line ends?)", one line without its line feed, control bytes of
 // the text escaped.
 std::string compilerText(const Report& report, std::string_view script, std::string_view severity);
 
@@ -38,7 +39,7 @@ class CompilerDisplay : public Display {
 
   BatchConsole errors_;
   std::string script_;      // made visible once, for every report
-  std::string middles_[2];  // for each kind of report, built once
+  std::string middles_[3];  // for each kind of report, in the order of ReportKind, built once
   std::string line_;        // the report being written
 };
 

@@ -34,6 +34,9 @@ void ConsoleDisplay::step(Step step, std::size_t lines) {
 }
 
 void ConsoleDisplay::report(const Report& report) {
+  // The classic console has never said a word of line ends: its lines are
+  // what scripts and build logs read, and stay as they were.
+  if (report.kind == ReportKind::carriageReturn) return;
   console_.write({prefix(report.kind), report.text, "\n"});
 }
 

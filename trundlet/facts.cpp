@@ -49,8 +49,12 @@ class TabMap {
 class Recorder final : public LineObserver {
  public:
   Recorder(std::string_view bytes, StringSink& sink, const FactsOptions& options,
-           const std::function<void(const LineFacts&)>& visit)
-      : bytes_(bytes), sink_(sink), options_(options), visit_(visit) {}
+           const std::function<void(const LineFacts&)>& visit, std::size_t carriageReturn)
+      : bytes_(bytes),
+        sink_(sink),
+        options_(options),
+        visit_(visit),
+        carriageReturn_(carriageReturn) {}
 
   // True when the line's facts beyond its place and kind are wanted.
   bool detailed(const Line& line) const {
@@ -66,8 +70,9 @@ class Recorder final : public LineObserver {
     facts_.escapes.clear();
     facts_.value = facts_.arrow = facts_.target = Span{};
     facts_.number = line.number;
+    facts_.windowsLineEnd = line.number == carriageReturn_;
     facts_.start = next_;
-    facts_.size = line.tabbed ? fileLineSize() : line.text.size();
+    facts_.size = line.tabs != 0 ? fileLineSize() : line.text.size();
     next_ += facts_.size + 1;
     facts_.block = block;
     if (detailed(line)) tabs_.reset(bytes_.substr(facts_.start, facts_.size), line.text.size());
@@ -121,6 +126,7 @@ class Recorder final : public LineObserver {
   const FactsOptions& options_;
   const std::function<void(const LineFacts&)>& visit_;
   LineFacts facts_;
+  std::size_t carriageReturn_;  // the line that reports the script's Windows line ends
   std::size_t next_ = 0;   // where the next line starts in `bytes_`
   std::string_view text_;  // the line as the scans see it
   TabMap tabs_;
@@ -132,8 +138,8 @@ class Recorder final : public LineObserver {
 // only classified.
 class FactsWalk {
  public:
-  FactsWalk(StringSink& sink, Display& display, std::size_t lastLine, Recorder& recorder)
-      : writer_(sink, display, nullptr, lastLine, Observed{&recorder}), recorder_(recorder) {}
+  FactsWalk(StringSink& sink, Display& display, const ScriptLines& lines, Recorder& recorder)
+      : writer_(sink, display, nullptr, lines, Observed{&recorder}), recorder_(recorder) {}
 
   bool stopped() const { return false; }
   void comment(const Line& line) {
@@ -193,8 +199,8 @@ void walkFacts(std::string_view bytes, const FactsOptions& options,
   Display quiet;
   ScriptLines lines = script.split(quiet);
   StringSink sink(4096);
-  Recorder recorder(bytes, sink, options, visit);
-  FactsWalk facts(sink, quiet, lines.count(), recorder);
+  Recorder recorder(bytes, sink, options, visit, lines.carriageReturn());
+  FactsWalk facts(sink, quiet, lines, recorder);
   walk(lines, facts);
   if (ending != nullptr) *ending = std::string(sink.text());
 }

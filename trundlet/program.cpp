@@ -49,11 +49,13 @@ template void appendFunctionHead(std::string_view, Sink&, Observed);
 
 template <typename Facts>
 ProgramWriter<Facts>::ProgramWriter(Sink& out, Display& display, const std::string* path,
-                                    std::size_t lastLine, Facts facts)
+                                    const ScriptLines& lines, Facts facts)
     : out_(out),
       display_(display),
       path_(path ? quotedPath(*path) : ""),
-      last_(lastLine),
+      lines_(lines),
+      last_(lines.count()),
+      carriageReturn_(lines.carriageReturn()),
       facts_(facts) {
   if (!path_.empty()) out_.setLineBreakHook(this);
 }
@@ -61,6 +63,26 @@ ProgramWriter<Facts>::ProgramWriter(Sink& out, Display& display, const std::stri
 template <typename Facts>
 ProgramWriter<Facts>::~ProgramWriter() {
   out_.setLineBreakHook(nullptr);
+}
+
+template <typename Facts>
+void ProgramWriter<Facts>::report(const Report& report) {
+  windowsLineEnds(report.line);
+  ++reports_;
+  // Reports are rare: the file's column is looked up for each where tabs went.
+  if (report.column == 0 || report.tabs == 0) return display_.report(report);
+  Report placed = report;
+  placed.column = lines_.column(report.line, report.tabs, report.position);
+  display_.report(placed);
+}
+
+template <typename Facts>
+void ProgramWriter<Facts>::windowsLineEnds(std::size_t upTo) {
+  if (carriageReturn_ == 0 || carriageReturn_ > upTo) return;
+  std::size_t line = carriageReturn_;
+  carriageReturn_ = 0;
+  ++reports_;
+  display_.report({ReportKind::carriageReturn, line, 0, {}});
 }
 
 template <typename Facts>
@@ -93,6 +115,7 @@ void ProgramWriter<Facts>::openMain(std::size_t number) {
 
 template <typename Facts>
 void ProgramWriter<Facts>::end() {
+  windowsLineEnds(last_);
   wrapper(last_, "return 0;\n");
   wrapper(last_, "}");
 }
@@ -137,7 +160,7 @@ ScriptLines announce(Script& script, Display& display) {
 
 std::size_t writeProgram(const ScriptLines& lines, Sink& out, Display& display,
                          const std::string* directivePath) {
-  ProgramWriter<NoFacts> writer(out, display, directivePath, lines.count(), {});
+  ProgramWriter<NoFacts> writer(out, display, directivePath, lines, {});
   out.append(preludeText());
   if (out.failed()) return 0;
   display.step(Step::functions);

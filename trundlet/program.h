@@ -30,9 +30,9 @@ std::string_view functionName(std::string_view header);
 template <typename Facts>
 class ProgramWriter : public Reports, private LineBreakHook {
  public:
-  // `lastLine` is the script's last line: the end of main, and the end of a
-  // block that the script leaves open, belong to it.
-  ProgramWriter(Sink& out, Display& display, const std::string* path, std::size_t lastLine,
+  // The end of main, and the end of a block that the script leaves open,
+  // belong to the last of `lines`.
+  ProgramWriter(Sink& out, Display& display, const std::string* path, const ScriptLines& lines,
                 Facts facts);
   ~ProgramWriter() override;
   ProgramWriter(const ProgramWriter&) = delete;
@@ -50,13 +50,16 @@ class ProgramWriter : public Reports, private LineBreakHook {
   void main(const Line& line) { fragment(line); }
   void end();
 
-  void report(const Report& report) override {
-    ++reports_;
-    display_.report(report);
-  }
+  // A report of the line being translated, its column made the file's; the
+  // script's Windows line ends are said before it where they come first.
+  void report(const Report& report) override;
   std::size_t reports() const { return reports_; }
 
  private:
+  // Says the script's Windows line ends, once, when the reports have reached
+  // line `upTo` and its first line that ends with a carriage return is not
+  // after it: so that no line's work pays for a report that is rare.
+  void windowsLineEnds(std::size_t upTo);
   // A body or main-section line.
   void fragment(const Line& line);
   void openMain(std::size_t number);
@@ -76,7 +79,9 @@ class ProgramWriter : public Reports, private LineBreakHook {
   Sink& out_;
   Display& display_;
   std::string path_;
+  const ScriptLines& lines_;
   std::size_t last_;
+  std::size_t carriageReturn_;  // the line that says so, or 0 once said or when there is none
   Facts facts_;
   std::size_t current_ = 0;   // the script line being written
   std::size_t presumed_ = 0;  // the compiler's line for the next C++ line; 0 when unknown

@@ -14,9 +14,13 @@ namespace trundlet {
 struct Report {
   ReportKind kind;
   std::size_t line;      // counted from 1
-  std::size_t column;    // counted from 1 in the file; 0 when tabs make it unknown
+  // Counted from 1; 0 for a report of the whole line. Only an escape's
+  // report has one: the split keeps what tells its file's column on a line
+  // with tabs inside only for lines that hold an "@" (script.h).
+  std::size_t column;
   std::string_view text;  // a view into the script: copy what is kept
   std::size_t position = 0;  // where in the line without its tabs, counted from 0
+  std::size_t tabs = 0;      // the tabs removed from the line: `column` is then the line's as read
 };
 
 // Receives the reports of the lines being translated, in order.

@@ -61,7 +61,45 @@ void eachFeedOrTab(char* begin, char* end, Found found) {
   }
 }
 
+// The first line (counted from 1) whose last byte but tabs is a carriage
+// return, or 0. Most scripts hold none, which one search of the buffer
+// tells; it stays out of the split's loop, which every line goes through.
+std::size_t firstCarriageReturn(const char* begin, const char* end) {
+  for (const char* at = find(begin, end, '\r'); at != end; at = find(at + 1, end, '\r')) {
+    const char* after = at + 1;
+    while (after != end && *after == '\t') ++after;
+    if (after == end || *after == '\n') {
+      return 1 + static_cast<std::size_t>(std::count(begin, at, '\n'));
+    }
+  }
+  return 0;
+}
+
 }  // namespace
+
+void TabbedLines::clear() {
+  kept_.clear();
+  bytes_.clear();
+}
+
+void TabbedLines::keep(std::size_t number, std::string_view fileLine) {
+  kept_.push_back({number, bytes_.size()});
+  bytes_.append(fileLine);
+}
+
+std::size_t TabbedLines::column(std::size_t number, std::size_t tabs, std::size_t position) const {
+  auto kept = std::lower_bound(kept_.begin(), kept_.end(), number,
+                               [](const Kept& k, std::size_t n) { return k.number < n; });
+  // A line that is not kept had its tabs before its text, and nowhere else.
+  if (kept == kept_.end() || kept->number != number) return tabs + position + 1;
+  std::size_t end = kept + 1 != kept_.end() ? kept[1].offset : bytes_.size();
+  std::string_view file(bytes_.data() + kept->offset, end - kept->offset);
+  std::size_t at = 0;
+  for (std::size_t seen = 0; at < file.size(); ++at) {
+    if (file[at] != '\t' && seen++ == position) break;
+  }
+  return at + 1;
+}
 
 void Script::reserve(std::size_t more) {
   if (capacity_ - size_ >= more) return;
@@ -89,6 +127,7 @@ void Script::assign(std::string_view bytes) {
 ScriptLines Script::split(Display& display) {
   // Decided on the file's own bytes, before a tab moves any.
   shebang_ = size_ >= 2 && bytes_.get()[0] == '#' && bytes_.get()[1] == '!';
+  carriageReturn_ = firstCarriageReturn(bytes_.get(), bytes_.get() + size_);
   return splitLines(display);
 }
 
@@ -105,6 +144,7 @@ ScriptLines Script::splitLines(Display& display) {
   char* previousFeed = nullptr;
   std::size_t firstSpan = 0, count = 0;
   bool echoes = display.echoes();
+  tabbed_.clear();
   eachFeedOrTab(begin, end, [&](char* at) {
     if (*at == '\t') {
       if (at == text) {
@@ -114,7 +154,13 @@ ScriptLines Script::splitLines(Display& display) {
       }
       return;
     }
-    char* start = inner != nullptr ? removeTabs(line, text, inner, at) : text;
+    char* start = text;
+    if (inner != nullptr) {
+      // Only an escape's report has a column, and an escape needs an "@".
+      auto size = static_cast<std::size_t>(at - line);
+      if (std::memchr(line, '@', size) != nullptr) tabbed_.keep(count + 1, {line, size});
+      start = removeTabs(line, text, inner, at);
+    }
     if (echoes) display.echo(std::string_view(start, static_cast<std::size_t>(at + 1 - start)));
     auto span = static_cast<std::size_t>(at + 1 - line);
     if (previousFeed == nullptr) {
@@ -127,7 +173,8 @@ ScriptLines Script::splitLines(Display& display) {
     line = text = at + 1;
     inner = nullptr;
   });
-  return ScriptLines(begin, end, count, firstSpan, longSpans_.data(), shebang_);
+  return ScriptLines(begin, end, {count, firstSpan, carriageReturn_, shebang_}, longSpans_.data(),
+                     &tabbed_);
 }
 
 void Script::recordSpan(char* feed, std::size_t span) {

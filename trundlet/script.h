@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,7 @@ class LineCursor {
     while (start < feed && *start == '\t') ++start;  // where removed tabs were
     line.text = std::string_view(start, static_cast<std::size_t>(feed - start));
     line.number = ++number_;
-    line.tabbed = start != at_;
+    line.tabs = static_cast<std::size_t>(start - at_);
     span_ = static_cast<unsigned char>(*feed);
     at_ = feed + 1;
     return true;
@@ -55,30 +56,59 @@ class LineCursor {
   std::size_t number_ = 0;
 };
 
+// The file's own bytes of the lines that had a tab after their text began
+// and hold an "@": the split moves those lines' bytes, so it keeps a copy of
+// each to tell the columns of their escapes by. Lines whose tabs all led
+// them need none, and only an escape's report has a column.
+class TabbedLines {
+ public:
+  void clear();
+  // Keeps the file's bytes of line `number`, before its tabs go.
+  void keep(std::size_t number, std::string_view fileLine);
+  // The column, from 1, that the byte at `position` of line `number`, from
+  // which `tabs` tabs were removed, has in the file's line.
+  std::size_t column(std::size_t number, std::size_t tabs, std::size_t position) const;
+
+ private:
+  struct Kept {
+    std::size_t number, offset;  // the line, and where its bytes start in `bytes_`
+  };
+  std::vector<Kept> kept_;  // in the order of their numbers
+  std::string bytes_;       // every kept line, one after the other
+};
+
 // The lines of a split script: as many walks over them as wanted.
 class ScriptLines {
  public:
-  ScriptLines(const char* begin, const char* end, std::size_t count, std::size_t firstSpan,
-              const std::size_t* longSpans, bool shebang)
-      : begin_(begin),
-        end_(end),
-        count_(count),
-        firstSpan_(firstSpan),
-        longSpans_(longSpans),
-        shebang_(shebang) {}
-  LineCursor cursor() const { return LineCursor(begin_, end_, firstSpan_, longSpans_); }
-  std::size_t count() const { return count_; }
+  struct Split {
+    std::size_t count = 0;           // of lines
+    std::size_t firstSpan = 0;       // of the first line, line feed included
+    std::size_t carriageReturn = 0;  // the first line that ends with a carriage return, or 0
+    bool shebang = false;
+  };
+  ScriptLines(const char* begin, const char* end, const Split& split,
+              const std::size_t* longSpans, const TabbedLines* tabbed)
+      : begin_(begin), end_(end), split_(split), longSpans_(longSpans), tabbed_(tabbed) {}
+  LineCursor cursor() const { return LineCursor(begin_, end_, split_.firstSpan, longSpans_); }
+  std::size_t count() const { return split_.count; }
   // True when the file's first two bytes are "#!", the line that makes a
   // script a command of its own.
-  bool shebang() const { return shebang_; }
+  bool shebang() const { return split_.shebang; }
+  // The first line whose bytes, tabs aside, end with a carriage return (a
+  // script saved with Windows line ends), or 0 when none does.
+  std::size_t carriageReturn() const { return split_.carriageReturn; }
+  // The column in the file, from 1, of the byte at `position` of line
+  // `number` as the cursor gave it, `tabs` tabs removed.
+  std::size_t column(std::size_t number, std::size_t tabs, std::size_t position) const {
+    return tabs == 0 ? position + 1 : tabbed_->column(number, tabs, position);
+  }
 
  private:
   const char* begin_;
   const char* end_;
-  std::size_t count_;
-  std::size_t firstSpan_;
+  Split split_;
   const std::size_t* longSpans_;
-  bool shebang_;
+  const TabbedLines* tabbed_;
 };
 
 class Script {
@@ -120,7 +150,9 @@ class Script {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   std::vector<std::size_t> longSpans_;  // the spans that do not fit in a line feed's byte
-  bool shebang_ = false;  // the file begins with "#!"
+  TabbedLines tabbed_;
+  std::size_t carriageReturn_ = 0;  // the first line that ends with a carriage return
+  bool shebang_ = false;            // the file begins with "#!"
 };
 
 }  // namespace trundlet

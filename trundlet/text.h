@@ -11,12 +11,13 @@
 
 namespace trundlet {
 
-// One script line, its number in the file counted from 1, and whether tabs
-// were removed from it (its positions are then not the file's columns).
+// One script line, its number in the file counted from 1, and how many tabs
+// were removed from it (its positions are then not the file's columns:
+// ScriptLines::column tells those).
 struct Line {
   std::string_view text;
   std::size_t number = 1;
-  bool tabbed = false;
+  std::size_t tabs = 0;
 };
 
 // Returns the character at `pos`, or code 0 at or past the end of `line`.

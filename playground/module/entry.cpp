@@ -34,7 +34,12 @@ const char* statusName(trundlet::Status status) {
 }
 
 const char* kindName(trundlet::ReportKind kind) {
-  return kind == trundlet::ReportKind::invalidLine ? "invalidLine" : "unknownEscape";
+  switch (kind) {
+    case trundlet::ReportKind::invalidLine: return "invalidLine";
+    case trundlet::ReportKind::unknownEscape: return "unknownEscape";
+    case trundlet::ReportKind::carriageReturn: return "carriageReturn";
+  }
+  return "";
 }
 
 // A copy of `text` as a Uint8Array: the generated file holds the script's

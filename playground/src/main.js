@@ -25,19 +25,11 @@ const shown = {
 let module = null;
 let timer = 0;
 
-// A report's column (counted from 1 in bytes, or 0 when tabs make it
-// unknown; `position` counts without tabs) as an offset in the line's text.
+// An escape's column (counted from 1 in the line's bytes, tabs included) as
+// an offset in the line's text.
 function offsetOf(lineText, report) {
-  if (report.column > 0) {
-    const bytes = encoder.encode(lineText).subarray(0, report.column - 1);
-    return new TextDecoder().decode(bytes).length;
-  }
-  let seen = 0;
-  for (let at = 0; at < lineText.length; ++at) {
-    if (lineText[at] === '\t') continue;
-    if (seen++ === report.position) return at;
-  }
-  return lineText.length;
+  const bytes = encoder.encode(lineText).subarray(0, report.column - 1);
+  return new TextDecoder().decode(bytes).length;
 }
 
 function translatorDiagnostics(script, reports) {

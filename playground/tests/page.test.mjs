@@ -169,17 +169,21 @@ test('typing in the editor updates the C++ and links the lines of both', async (
 
 test('the diagnostics: the translator\'s in the editor, in the list and through the API', async () => {
   const p = await page();
-  await p.evaluate(() => window.trundletPlayground.setScript('ENTRY\n[int]1 -> n\nthis is no line\nF_PRINT n@Q\n'));
+  // A first line saved with a Windows line end, and an escape after a tab.
+  await p.evaluate(() => window.trundletPlayground.setScript(
+    '$ game\r\nENTRY\n[int]1 -> n\nthis is no line\n\tF_PRINT n@Q\n'));
   const diagnostics = await p.evaluate(() => window.trundletPlayground.getDiagnostics());
   assert.deepEqual(diagnostics, [
-    { line: 3, message: 'invalid line: this is no line', severity: 'warning' },
-    { line: 4, message: 'unknown escape character: Q', severity: 'warning' },
+    { line: 1, message: 'the line ends with a carriage return (Windows line ends?)', severity: 'warning' },
+    { line: 4, message: 'invalid line: this is no line', severity: 'warning' },
+    { line: 5, message: 'unknown escape character: Q', severity: 'warning' },
   ]);
   const list = await p.$$eval('[data-testid=diagnostics] li', (items) => items.map((item) => item.textContent));
-  assert.deepEqual(list, ['line 3: warning: invalid line: this is no line',
-                          'line 4: warning: unknown escape character: Q']);
-  assert.equal(await p.textContent('[data-testid=script] .cm-lintRange-warning >> nth=1'), '@Q');
-  assert.equal(await p.locator('[data-testid=script] .cm-lint-marker').count(), 2);
+  assert.deepEqual(list, ['line 1: warning: the line ends with a carriage return (Windows line ends?)',
+                          'line 4: warning: invalid line: this is no line',
+                          'line 5: warning: unknown escape character: Q']);
+  assert.equal(await p.textContent('[data-testid=script] .cm-lintRange-warning >> nth=2'), '@Q');
+  assert.equal(await p.locator('[data-testid=script] .cm-lint-marker').count(), 3);
   // Mended, they go.
   await p.evaluate(() => window.trundletPlayground.setScript('ENTRY\n[int]1 -> n\nF_PRINT n\n'));
   assert.deepEqual(await p.evaluate(() => window.trundletPlayground.getDiagnostics()), []);

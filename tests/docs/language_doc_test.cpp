@@ -1,5 +1,5 @@
 // Every example of docs/language.md, translated and compared with what the
-// document shows; program examples with an output are compiled and run too.
+// document shows; every program is compiled too, and run on each input shown.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -20,6 +20,11 @@ namespace {
 const std::string& document() {
   static const std::string text = readFile(LANGUAGE_DOC);
   return text;
+}
+
+const doc_examples::Extracted& extracted() {
+  static const doc_examples::Extracted found = doc_examples::extract(document());
+  return found;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -44,14 +49,38 @@ void checkLines(const Example& example) {
   EXPECT_EQ(console.str(), example.console.value_or(""));
 }
 
-// Compiles the generated file and runs it on the shown input.
-void checkRun(const Example& example, const std::string& dir) {
-  auto compiled =
-      runProcess({TRUNDLET_CXX, "-std=c++17", "-w", "-o", dir + "/program", dir + "/program.cpp"});
-  ASSERT_EQ(compiled.status, 0) << compiled.err;
-  auto run = runProcess({dir + "/program"}, example.input.value_or(""));
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, *example.output);
+// Compiles the generated file, with the hand-written files the example
+// names (a header read first, as the CMake rule's INCLUDES), as every build
+// of generated C++ does; the compiler's status.
+int compile(const Example& example, const std::string& dir) {
+  std::vector<std::string> argv = {TRUNDLET_CXX};
+  const std::vector<std::string>& flags = trundlet::generatedCxxFlags();
+  argv.insert(argv.end(), flags.begin(), flags.end());
+  argv.insert(argv.end(), {"-w", "-o", dir + "/program"});
+  std::vector<std::string> sources;
+  for (const std::string& name : example.files) {
+    EXPECT_TRUE(testing_support::writeFile(dir + "/" + name, extracted().files.at(name)));
+    bool header = name.size() > 2 && name.substr(name.size() - 2) == ".h";
+    if (header) argv.insert(argv.end(), {"-include", dir + "/" + name});
+    if (!header) sources.push_back(dir + "/" + name);
+  }
+  argv.push_back(dir + "/program.cpp");
+  argv.insert(argv.end(), sources.begin(), sources.end());
+  auto compiled = runProcess(argv);
+  if (example.compiles) {
+    EXPECT_EQ(compiled.status, 0) << compiled.err;
+  }
+  return compiled.status;
+}
+
+// Runs the compiled program on each input the document shows.
+void checkRuns(const Example& example, const std::string& dir) {
+  for (const doc_examples::Run& shown : example.runs) {
+    SCOPED_TRACE("on the input " + testing::PrintToString(shown.input));
+    auto run = runProcess({dir + "/program"}, shown.input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, *shown.output);
+  }
 }
 
 void checkProgram(const Example& example) {
@@ -68,7 +97,12 @@ void checkProgram(const Example& example) {
   if (example.console) {
     EXPECT_EQ(console.str(), *example.console);
   }
-  if (example.output) checkRun(example, dir);
+  int compiled = compile(example, dir);
+  if (!example.compiles) {
+    EXPECT_NE(compiled, 0) << "shown not to compile, and it does";
+  } else if (compiled == 0) {
+    checkRuns(example, dir);
+  }
 }
 
 }  // namespace
@@ -76,15 +110,14 @@ void checkProgram(const Example& example) {
 // The document parses into examples, and both kinds are present.
 TEST(LanguageDoc, ExamplesAreWellFormed) {
   ASSERT_FALSE(document().empty()) << "cannot read " << LANGUAGE_DOC;
-  auto extracted = doc_examples::extract(document());
-  for (const std::string& error : extracted.errors) ADD_FAILURE() << LANGUAGE_DOC << " " << error;
+  for (const std::string& error : extracted().errors) ADD_FAILURE() << LANGUAGE_DOC << " " << error;
   bool lines = false, programs = false;
-  for (const Example& example : extracted.examples) (example.program ? programs : lines) = true;
+  for (const Example& example : extracted().examples) (example.program ? programs : lines) = true;
   EXPECT_TRUE(lines && programs);
 }
 
 TEST(LanguageDoc, LineExamplesTranslateAsShown) {
-  for (const Example& example : doc_examples::extract(document()).examples) {
+  for (const Example& example : extracted().examples) {
     if (example.program || !example.cpp) continue;
     SCOPED_TRACE(where(example));
     checkLines(example);
@@ -92,7 +125,7 @@ TEST(LanguageDoc, LineExamplesTranslateAsShown) {
 }
 
 TEST(LanguageDoc, ProgramExamplesTranslateAndRunAsShown) {
-  for (const Example& example : doc_examples::extract(document()).examples) {
+  for (const Example& example : extracted().examples) {
     if (!example.program || !example.cpp) continue;
     SCOPED_TRACE(where(example));
     checkProgram(example);
@@ -104,16 +137,26 @@ TEST(DocExamples, GroupsBlocksAndReportsStrayOnes) {
   auto good = doc_examples::extract(
       "text\n```script\nF_NL\n```\nmore\n```cpp\nNL();\n```\n```sh\nls\n```\n"
       "```cpp shout.h\nvoid SHOUT();\n```\n"
-      "```program\nENTRY\n```\n```cpp\n```\n```output\n\n```\n");
-  EXPECT_TRUE(good.errors.empty());
-  ASSERT_EQ(good.examples.size(), 2u);
+      "```program with shout.h\nENTRY\n```\n```cpp\n```\n```output\n\n```\n"
+      "```input without its last line end\n1 2\n```\n```output\n3\n```\n"
+      "```program fails to compile\n\nENTRY\n```\n```cpp\n (){\n```\n");
+  EXPECT_TRUE(good.errors.empty()) << good.errors[0];
+  ASSERT_EQ(good.examples.size(), 3u);
   EXPECT_EQ(good.examples[0].line, 2);
   EXPECT_EQ(good.examples[0].script, "F_NL\n");
   EXPECT_EQ(good.examples[0].cpp, "NL();\n");
-  EXPECT_FALSE(good.examples[0].output.has_value());
-  EXPECT_TRUE(good.examples[1].program);
-  EXPECT_EQ(good.examples[1].cpp, "");
-  EXPECT_EQ(good.examples[1].output, "\n");
+  EXPECT_TRUE(good.examples[0].runs.empty());
+  EXPECT_EQ(good.files.at("shout.h"), "void SHOUT();\n");
+  const Example& twice = good.examples[1];
+  EXPECT_TRUE(twice.program && twice.compiles);
+  EXPECT_EQ(twice.files, std::vector<std::string>{"shout.h"});
+  EXPECT_EQ(twice.cpp, "");
+  ASSERT_EQ(twice.runs.size(), 2u);
+  EXPECT_EQ(twice.runs[0].input, "");
+  EXPECT_EQ(twice.runs[0].output, "\n");
+  EXPECT_EQ(twice.runs[1].input, "1 2");
+  EXPECT_EQ(twice.runs[1].output, "3\n");
+  EXPECT_FALSE(good.examples[2].compiles);
 
   struct Case {
     const char* markdown;
@@ -124,6 +167,13 @@ TEST(DocExamples, GroupsBlocksAndReportsStrayOnes) {
       {"```script\nF_NL\n```\n```cpp\n```\n```cpp\n```\n", "line 6: second \"cpp\" block"},
       {"```script\nF_NL\n```\n```text\n```\n", "line 4: block \"text\" belongs to no example"},
       {"```script\nF_NL\n", "line 1: unclosed block"},
+      {"```program\nENTRY\n```\n```cpp\n```\n", "line 1: a program that compiles and is never run"},
+      {"```program\nENTRY\n```\n```cpp\n```\n```input\nx\n```\n", "line 1: an input without its output"},
+      {"```program fails to compile\nENTRY\n```\n```cpp\n```\n```output\n```\n",
+       "line 1: a program that does not compile has a run"},
+      {"```program with x.h\nENTRY\n```\n```cpp\n```\n```output\n```\n", "line 1: no file x.h"},
+      {"```script\nF_NL\n```\n```cpp\n```\n```output\n```\n",
+       "line 6: block \"output\" belongs to no program"},
   };
   for (const Case& c : bad) {
     auto result = doc_examples::extract(c.markdown);

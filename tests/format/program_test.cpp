@@ -1,7 +1,9 @@
-// trundlet-format as a process: standard input, files, -i, --check, and
+// trundlet-format as a process: standard input, files, -i, --check, --diff, and
 // what it says and does when a file cannot be read or replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -120,10 +122,13 @@ TEST(FormatProgram, CheckListsWhatWouldChangeAndChangesNothing) {
     std::string input, out;
     int status;
   } runs[] = {
-      {{"--check", dir / "done.trd", dir / "a.trd"}, "", dir / "a.trd" + "\n", 1},
+      {{"--check", dir / "done.trd", dir / "a.trd"}, "", dir / "a.trd" + ":2: not formatted\n", 1},
       {{dir / "done.trd", "--check"}, "", "", 0},
-      {{"--check"}, kUnformatted, "(standard input)\n", 1},
+      {{"--check"}, kUnformatted, "(standard input):2: not formatted\n", 1},
       {{"--check", "-"}, kFormatted, "", 0},
+      // The first line that would change, past lines that already stand right.
+      {{"--check"}, "ENTRY\nF_X\nWHILE a\n\tF_Y\nF_Z\n", "(standard input):5: not formatted\n", 1},
+      {{"--check"}, "ENTRY\n\t\t\n", "(standard input):2: not formatted\n", 1},
   };
   for (const Run& run : runs) {
     ProcessResult result = format(run.args, run.input);
@@ -142,6 +147,9 @@ TEST(FormatProgram, AFileLargerThanTheBufferIsFormattedWhole) {
   std::string formatted = kFormatted;
   while (formatted.size() < (std::size_t{3} << 20)) formatted += "IF a\n\tF_X\t y\nENDIF\n";
   const std::string unformatted = formatted + "\t\tF_Y\n";
+  // The first line to change: the last.
+  const auto lastLine =
+      static_cast<std::size_t>(std::count(formatted.begin(), formatted.end(), '\n')) + 1;
   formatted += "F_Y\n";
   ASSERT_TRUE(writeFile(dir / "big.trd", unformatted));
   ASSERT_TRUE(writeFile(dir / "done.trd", formatted));
@@ -151,10 +159,80 @@ TEST(FormatProgram, AFileLargerThanTheBufferIsFormattedWhole) {
   EXPECT_TRUE(whole.out == formatted) << whole.out.size() << " bytes";
   ProcessResult check = format({"--check", dir / "done.trd", dir / "big.trd", dir / "nofeed.trd"});
   EXPECT_EQ(check.status, 1);
-  EXPECT_EQ(check.out, dir / "big.trd" + "\n");
+  EXPECT_EQ(check.out, dir / "big.trd" + ":" + std::to_string(lastLine) + ": not formatted\n");
   ProcessResult inPlace = format({"-i", dir / "big.trd", dir / "done.trd"});
   EXPECT_EQ(inPlace.status, 0) << inPlace.err;
   EXPECT_TRUE(readFile(dir / "big.trd") == formatted);
+}
+
+// --diff shows what formatting would change as a unified diff: three lines
+// of context, changes close together in one hunk, a last line without a line
+// feed said so, and what `patch` applies gives the formatted file.
+TEST(FormatProgram, DiffIsAUnifiedDiffThatPatchApplies) {
+  const std::string far =
+      "ENTRY\nWHILE a\nF_1\n\tF_2\n\tF_3\n\tF_4\n\tF_5\n\tF_6\n\tF_7\n\tF_8\n\t\tF_9\nENDWHILE";
+  struct Case {
+    const char* what;
+    std::string script, diff;
+  } cases[] = {
+      {"one change", kUnformatted,
+       "--- s.trd\n+++ s.trd\n@@ -1,4 +1,4 @@\n ENTRY\n-\t\t\tWHILE a\n-F_X\n-\tENDWHILE\n+WHILE a\n"
+       "+\tF_X\n+ENDWHILE\n"},
+      {"two hunks, the last line without a line feed", far,
+       "--- s.trd\n+++ s.trd\n@@ -1,6 +1,6 @@\n ENTRY\n WHILE a\n-F_1\n+\tF_1\n \tF_2\n \tF_3\n \tF_4\n"
+       "@@ -8,5 +8,5 @@\n \tF_6\n \tF_7\n \tF_8\n-\t\tF_9\n+\tF_9\n ENDWHILE\n"
+       "\\ No newline at end of file\n"},
+      {"already formatted", kFormatted, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir / "s.trd", c.script));
+    ProcessResult diff = runProcess({TRUNDLET_FORMAT_EXE, "--diff", "s.trd"}, "",
+                                    testing_support::Input::closeAfter, dir.path());
+    EXPECT_EQ(diff.status, c.diff.empty() ? 0 : 1);
+    EXPECT_EQ(diff.out, c.diff);
+    EXPECT_EQ(diff.err, "");
+    EXPECT_EQ(readFile(dir / "s.trd"), c.script) << "--diff changes nothing";
+    if (c.diff.empty()) continue;
+    ProcessResult patched = runProcess({"/usr/bin/patch", "-s", "-p0"}, diff.out,
+                                       testing_support::Input::closeAfter, dir.path());
+    EXPECT_EQ(patched.status, 0) << patched.out << patched.err;
+    EXPECT_EQ(readFile(dir / "s.trd"), format({dir / "s.trd"}).out);
+    EXPECT_EQ(format({"--diff", dir / "s.trd"}).status, 0) << "formatted once patched";
+  }
+  ProcessResult input = format({"--diff"}, kUnformatted);
+  EXPECT_EQ(input.out.substr(0, input.out.find("@@")),
+            "--- (standard input)\n+++ (standard input)\n");
+}
+
+// Formatting indents with tabs, and the translator's reports keep pointing
+// at their "@" in the formatted file: a column counts the tabs before it.
+TEST(FormatProgram, ReportsOfAFormattedScriptKeepTheirColumns) {
+  ScratchDir dir;
+  ASSERT_TRUE(writeFile(dir / "s.trd",
+                        "[void]F_A\nF_PRINT a@x\nWHILE b\nIF c\n[int]d@q -> e\nENDIF\nENDWHILE\n"
+                        "ENDDEF\nENTRY\nWHILE 1\nF_PRINT @z\nENDWHILE\n"));
+  ASSERT_EQ(format({"-i", dir / "s.trd"}).status, 0);
+  const std::string formatted = readFile(dir / "s.trd");
+  ASSERT_NE(formatted.find("\t\t\t[int]d@q"), std::string::npos) << formatted;
+  ProcessResult run = runProcess({TRUNDLET_EXE, "--quiet", dir / "s.trd", "/dev/null"});
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < formatted.size(); at = formatted.find('\n', at) + 1) {
+    lines.push_back(formatted.substr(at, formatted.find('\n', at) - at));
+  }
+  std::size_t reports = 0;
+  for (std::size_t at = 0; at < run.err.size(); at = run.err.find('\n', at) + 1, ++reports) {
+    unsigned line = 0, column = 0;
+    char letter = 0;
+    ASSERT_EQ(std::sscanf(run.err.c_str() + at + (dir / "s.trd").size(),
+                          ":%u:%u: warning: unknown escape character: %c", &line, &column, &letter),
+              3)
+        << run.err;
+    ASSERT_LT(line - 1, lines.size());
+    EXPECT_EQ(lines[line - 1].substr(column - 1, 2), std::string("@") + letter) << lines[line - 1];
+  }
+  EXPECT_EQ(reports, 3u) << run.err;
 }
 
 // Each file that cannot be read is one line; the others are still done.
@@ -225,12 +303,12 @@ TEST(FormatProgram, WrongUsageIsStatusTwoHelpAndVersionAreZero) {
   } runs[] = {
       {{"-i"}, 2, "trundlet-format: error: -i needs a FILE to replace"},
       {{"--in-place", "-"}, 2, "trundlet-format: error: -i cannot replace standard input"},
-      {{"-i", "--check", "x.trd"},
-       2,
-       "trundlet-format: error: -i and --check cannot be used together"},
+      {{"-i", "--check", "x.trd"}, 2, "trundlet-format: error: -i and --check cannot be used together"},
+      {{"--diff", "-i", "x.trd"}, 2, "trundlet-format: error: -i and --diff cannot be used together"},
+      {{"--diff", "--check"}, 2, "trundlet-format: error: --check and --diff cannot be used together"},
       {{"--bogus"}, 2, "trundlet-format: error: unrecognized option '--bogus'"},
       {{"-x", "a.trd"}, 2, "trundlet-format: error: invalid option '-x'"},
-      {{"--help", "--bogus"}, 0, "usage: trundlet-format [-i | --check] [FILE]..."},
+      {{"--help", "--bogus"}, 0, "usage: trundlet-format [-i | --check | --diff] [FILE]..."},
       {{"--version"}, 0, "trundlet-format " TRUNDLET_VERSION},
   };
   for (const Run& run : runs) {

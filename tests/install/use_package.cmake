@@ -50,19 +50,35 @@ function(expect_program name expected)
 endfunction()
 
 function(check_installed prefix)
-  foreach(file IN ITEMS bin/trundlet bin/trundlet-run share/man/man1/trundlet-run.1
+  # The programs besides the translator, where they are built.
+  set(tool_pages "")
+  set(tools "")
+  if(TOOLS)
+    set(tool_pages man1/trundlet-run.1 man1/trundlet-format.1)
+    set(tools bin/trundlet-run bin/trundlet-format)
+  endif()
+  # A manual page may be installed compressed, as it is where gzip is found.
+  foreach(page IN ITEMS man1/trundlet.1 man7/trundlet-language.7 ${tool_pages})
+    if(NOT EXISTS "${prefix}/share/man/${page}" AND NOT EXISTS "${prefix}/share/man/${page}.gz")
+      message(FATAL_ERROR "cmake --install did not install the manual page ${page}")
+    endif()
+  endforeach()
+  foreach(file IN ITEMS bin/trundlet ${tools}
                         lib/cmake/trundlet/trundletConfig.cmake
                         lib/cmake/trundlet/trundletConfigVersion.cmake
                         lib/cmake/trundlet/trundletTargets.cmake
                         lib/cmake/trundlet/TrundletAddProgram.cmake
                         lib/cmake/trundlet/TrundletGeneratedFlags.cmake
                         include/trundlet/trundlet.h lib/libtrundlet.a lib/libtrundlet-core.a
-                        share/man/man1/trundlet.1 share/doc/trundlet/language.md
+                        share/doc/trundlet/language.md share/doc/trundlet/copyright
                         share/trundlet/editors/vscode/package.json
                         share/trundlet/editors/vscode/syntaxes/trundlet.tmLanguage.json
                         share/trundlet/editors/vim/syntax/trundlet.vim
                         share/trundlet/editors/vim/compiler/trundlet.vim
-                        bin/trundlet-format share/man/man1/trundlet-format.1)
+                        share/vim/vimfiles/ftdetect/trundlet.vim
+                        share/nvim/site/ftplugin/trundlet.lua
+                        share/bash-completion/completions/trundlet-run
+                        share/zsh/vendor-completions/_trundlet)
     if(NOT EXISTS "${prefix}/${file}")
       message(FATAL_ERROR "cmake --install did not install ${file}")
     endif()
@@ -125,6 +141,18 @@ if(MODE STREQUAL "cross-without-host")
 endif()
 
 run("configuring the consumer" ${configure})
+if(MODE STREQUAL "subproject")
+  # The same, asking for the tools too: configured only, in a folder of its own.
+  set(with_tools "")
+  foreach(word IN LISTS configure)
+    if(word STREQUAL "${WORK}/build")
+      set(word "${WORK}/with tools")
+    endif()
+    list(APPEND with_tools "${word}")
+  endforeach()
+  run("configuring the consumer with the tools" ${with_tools} -DTRUNDLET_BUILD_TOOLS=ON
+      -DEXPECT_TOOLS=ON)
+endif()
 run("building the consumer" "${CMAKE_COMMAND}" --build "${WORK}/build" ${config_option} --parallel 4)
 set(log "${run_output}")
 expect_program(greet "The answer is 42\n")

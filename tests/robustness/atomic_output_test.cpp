@@ -166,8 +166,10 @@ TEST(Signals, StaleTemporaryFilesOfDeadRunsGo) {
   ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
   const std::string d = std::to_string(dead), live = std::to_string(::getpid());
   const std::string prefix = ".out.cpp.trundlet-";
+  // Numbers of every digit, a 9 among them: the number's reading counts each.
   const std::vector<std::string> stale = {prefix + d + "-0.tmp", prefix + d + "-12.tmp",
-                                          prefix + live + "-0.tmp"};
+                                          prefix + live + "-0.tmp", prefix + "999999-0.tmp",
+                                          prefix + "1234567-89.tmp"};
   const std::string locked = prefix + d + "-1.tmp", unopenable = prefix + d + "-2.tmp";
   const std::vector<std::string> kept = {
       locked, unopenable, ".other.cpp.trundlet-" + d + "-0.tmp", "out.cpp.trundlet-" + d + "-0.tmp",
@@ -472,6 +474,9 @@ TEST(Outputs, DescriptorsAreWrittenWhereTheyStand) {
       {"{ echo h; \"$0\" --quiet s.trd /proc/thread-self/fd/1; } > c.txt", "h\n" + complete},
       {"{ echo h >&3; \"$0\" --quiet s.trd /dev/fd/3; echo f >&3; } 3> c.txt",
        "h\n" + complete + "f\n"},
+      // The highest descriptor a shell names, opened to append.
+      {"echo h > c.txt; \"$0\" --quiet s.trd /dev/fd/9 9>> c.txt", "h\n" + complete},
+      {"echo h > c.txt; \"$0\" --quiet s.trd /proc/self/fd/9 9>> c.txt", "h\n" + complete},
       {"{ echo h; \"$0\" --quiet s.trd link.cpp; } > c.txt", "h\n" + complete},
       {"{ echo h >&2; \"$0\" s.trd /dev/stderr > /dev/null; } 2> c.txt", "h\n" + complete},
       // What the shell opened is the user's choice, even a file named like a script.

@@ -165,7 +165,12 @@ TEST(Scale, ReportOfAHugeLineThroughTheProgram) {
   auto quiet = testing_support::runProcess(
       {TRUNDLET_EXE, "--quiet", scratch / "s.trd", scratch / "s.cpp"});
   EXPECT_EQ(quiet.status, 0);
-  EXPECT_TRUE(quiet.err == scratch / "s.trd" + ":2: warning: invalid line: " +
+  // The line ends with a carriage return, which is said first.
+  ASSERT_EQ(line.back(), '\r');
+  EXPECT_TRUE(quiet.err == scratch / "s.trd" +
+                               ":2: warning: the line ends with a carriage return (Windows line "
+                               "ends?)\n" +
+                               scratch / "s.trd" + ":2: warning: invalid line: " +
                                trundlet::visible(line) + "\n")
       << quiet.err.size() << " bytes";
   auto console = testing_support::runProcess({TRUNDLET_EXE, scratch / "s.trd", scratch / "s.cpp"});

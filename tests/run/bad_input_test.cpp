@@ -118,6 +118,11 @@ TEST_F(RunnerTest, UnusableCacheFolderFallsBackToATemporaryOne) {
        [](const std::string& folder) {
          return ::mkdir(folder.c_str(), 0700) == 0 && ::chmod(folder.c_str(), 0777) == 0;
        }},
+      // Its group is other users too.
+      {"writable by its group", ": it is writable by other users",
+       [](const std::string& folder) {
+         return ::mkdir(folder.c_str(), 0700) == 0 && ::chmod(folder.c_str(), 0770) == 0;
+       }},
       {"a symbolic link", ": it is a symbolic link",
        [](const std::string& folder) { return ::symlink("/tmp", folder.c_str()) == 0; }},
       {"another user's", ": it belongs to another user",
@@ -136,6 +141,10 @@ TEST_F(RunnerTest, UnusableCacheFolderFallsBackToATemporaryOne) {
       {"in a folder that others may write", ": other users may rename or replace '" + cache_ + "'",
        [this](const std::string& folder) {
          return ::mkdir(folder.c_str(), 0700) == 0 && ::chmod(cache_.c_str(), 0777) == 0;
+       }},
+      {"in a folder that its group may write", ": other users may rename or replace '" + cache_ + "'",
+       [this](const std::string& folder) {
+         return ::mkdir(folder.c_str(), 0700) == 0 && ::chmod(cache_.c_str(), 0770) == 0;
        }},
       // Last: the scratch folder is then nobody's.
       {"not writable", ": Permission denied",

@@ -1,6 +1,12 @@
 // The examples through the runner, and its cache: what a second run, an
 // edited script, other flags, the size cap and racing first runs make of it.
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "runner_fixture.h"
 
@@ -173,6 +179,64 @@ TEST_F(RunnerTest, SizeCapEvictsAndClearCacheEmpties) {
   for (const std::string& area : areas) EXPECT_EQ(inCache(area), std::vector<std::string>{});
   EXPECT_EQ(run({first}).out, "1");
   EXPECT_EQ(inCache("programs").size(), 1u);
+}
+
+// The bytes of the regular files of every entry of the cache's programs and
+// preludes: what its cap counts.
+std::uintmax_t cacheBytes(const std::string& root) {
+  std::uintmax_t bytes = 0;
+  std::error_code error;
+  for (const char* area : {"/programs", "/preludes"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(root + area, error)) {
+      for (const auto& file : std::filesystem::directory_iterator(entry.path(), error)) {
+        if (file.is_regular_file(error)) bytes += file.file_size(error);
+      }
+    }
+  }
+  return bytes;
+}
+
+// Dates the cache entry `entry` at `seconds` and `nanoseconds`.
+void dateEntry(const std::string& entry, std::time_t seconds, long nanoseconds) {
+  const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, entry.c_str(), times, 0), 0) << entry;
+}
+
+// Past the cap the program used longest ago goes first, to the nanosecond:
+// of two used in the same second, at .1 s and .9 s, the one at .1 s goes
+// and the other stays, each of the two in turn (so that no order of
+// listing the folder passes for the order of use).
+TEST_F(RunnerTest, EvictionTakesTheOldestWithinASecond) {
+  cxx_ = standInCompiler();
+  const std::string root = cache_ + "/trundlet";
+  std::string a = script("a.trd", "ENTRY\nF_PRINT 1\n$ a\n");
+  std::string b = script("b.trd", "ENTRY\nF_PRINT 1\n$ b\n");
+  ASSERT_EQ(run({a}).status, 0);
+  const std::string entryOfA = inCache("programs").at(0);
+  ASSERT_EQ(run({b}).status, 0);
+  std::vector<std::string> both = inCache("programs");
+  ASSERT_EQ(both.size(), 2u);
+  const std::string entryOfB = both[0] == entryOfA ? both[1] : both[0];
+  const std::time_t second = std::time(nullptr) - 100;
+  struct Turn {
+    std::string older, newer, compile, again;
+  } turns[] = {{entryOfA, entryOfB, "ENTRY\nF_PRINT 3\n", a},
+               {entryOfB, entryOfA, "ENTRY\nF_PRINT 4\n", ""}};
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(turn.older == entryOfA ? "a's program at .1 s" : "b's program at .1 s");
+    dateEntry(root + "/programs/" + turn.older, second, 100000000);
+    dateEntry(root + "/programs/" + turn.newer, second, 900000000);
+    // A new program passes the cap by about half a program: one must go.
+    std::uintmax_t cap = cacheBytes(root) + cacheBytes(root) / 8;
+    std::string path = script("new.trd", turn.compile);
+    ASSERT_EQ(run({path}, "", {"TRUNDLET_CACHE_SIZE=" + std::to_string(cap)}).status, 0);
+    std::vector<std::string> left = inCache("programs");
+    EXPECT_EQ(std::count(left.begin(), left.end(), turn.older), 0) << "the older one stays";
+    EXPECT_EQ(std::count(left.begin(), left.end(), turn.newer), 1) << "the newer one goes";
+    if (!turn.again.empty()) {
+      ASSERT_EQ(run({turn.again}).status, 0);  // back, for the next turn
+    }
+  }
 }
 
 // Eight first runs of one script at once all compile and run; the cache ends

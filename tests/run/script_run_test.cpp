@@ -77,12 +77,21 @@ TEST_F(RunnerTest, ReportsOnStandardErrorAndStrictStopsTheRun) {
   EXPECT_EQ(result.out, "a\n");
   EXPECT_EQ(result.status, 0);
 
+  // A script saved with Windows line ends is told so, on its first line.
+  std::string crlf = script("crlf.trd", "$ game\r\nENTRY\nF_PRINT 2\r\n");
+  result = run({crlf});
+  EXPECT_EQ(result.err.rfind(crlf + ":1: warning: the line ends with a carriage return (Windows "
+                                    "line ends?)\n",
+                             0),
+            0u)
+      << result.err;
+
   std::string strict = script("strict.trd", "ENTRY\nif x\nF_PRINT 1\n");
   result = run({"--strict", strict});
   EXPECT_EQ(result.err, strict + ":2: error: invalid line: if x\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(compiles(), 1);  // the first script's only
+  EXPECT_EQ(compiles(), 2);  // the first two scripts' only
 }
 
 class ShebangTest : public RunnerTest {
@@ -140,10 +149,13 @@ struct Interrupted {
 // A signal to the runner alone while it compiles stops the compiler, which
 // would otherwise finish and leave its program; the runner removes its
 // folders and ends by the signal (128 + SIGTERM, as runProcess counts it),
-// with no error line of its own.
+// with no error line of its own. The compiler's temporary files are in the
+// run's own folder, which goes too: the stand-in leaves one in TMPDIR every
+// time, where a real compiler stopped early may have made none yet.
 TEST_F(RunnerTest, SignalWhileCompilingLeavesNothingBehind) {
   std::string sender = scratch_ / "signalling-cxx";
-  writeFile(sender, "#!/bin/sh\ncase \" $* \" in *\" -x none \"*) kill -TERM $PPID;; esac\n"
+  writeFile(sender, "#!/bin/sh\ncase \" $* \" in *\" -x none \"*)\n"
+                    "  : > \"${TMPDIR:?}/cc-part.$$\"; kill -TERM $PPID;;\nesac\n"
                     "exec '" CXX_COMPILER "' \"$@\"\n");
   ::chmod(sender.c_str(), 0755);
   const Interrupted cases[] = {{"in the cache", false}, {"in a temporary folder", true}};

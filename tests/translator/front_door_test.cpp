@@ -60,8 +60,9 @@ TEST(TranslateBytes, ReportsAsData) {
   const std::vector<Expected> expected = {
       {trundlet::ReportKind::unknownEscape, 2, 9, 8, "x"},
       {trundlet::ReportKind::unknownEscape, 2, 15, 14, std::string(1, '\0')},
-      // Tabs were removed: the position is known, the file's column is not.
-      {trundlet::ReportKind::unknownEscape, 3, 0, 8, "q"},
+      // The position is in the line without its tabs, the column in the file's.
+      {trundlet::ReportKind::unknownEscape, 3, 10, 8, "q"},
+      {trundlet::ReportKind::carriageReturn, 4, 0, 0, ""},
       {trundlet::ReportKind::invalidLine, 4, 0, 0, "nonsense\r"},
   };
   ASSERT_EQ(translation.reports.size(), expected.size());

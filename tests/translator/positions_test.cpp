@@ -33,7 +33,7 @@ const std::string kReportScript =
     "$ between\n"                // 6
     "ENTRY\n"                    // 7
     "\n"                         // 8  invalid: empty
-    "\tF_PRINT @y\n"             // 9  a tab went: no column
+    "\tF_PRINT @y\n"             // 9  the column counts the tab
     "bad\x01" "byte\x7f\n"       // 10 invalid, with a control byte and DEL
     "F_PRINT z@\0\n"s            // 11 "@" and code 0
     "[int]a@q+1 -> b";           // 12 the last line, without a line feed
@@ -43,7 +43,7 @@ std::string quietReports(const std::string& script, const std::string& severity)
   return s + "3: " + severity + ": invalid line: oops\n" +
          s + "4:10: " + severity + ": unknown escape character: x\n" +
          s + "8: " + severity + ": invalid line: \n" +
-         s + "9: " + severity + ": unknown escape character: y\n" +
+         s + "9:10: " + severity + ": unknown escape character: y\n" +
          s + "10: " + severity + ": invalid line: bad\\x01byte\\x7f\n" +
          s + "11:10: " + severity + ": unknown escape character: \\x00\n" +
          s + "12:7: " + severity + ": unknown escape character: q\n";
@@ -64,16 +64,90 @@ TEST(QuietReports, BothKindsWithTheirLines) {
   }
 }
 
-// Carriage returns stay in a CRLF script's lines: a report shows them escaped.
+// Carriage returns stay in a CRLF script's lines: a report shows them
+// escaped, and the first line that ends with one says why, once.
 TEST(QuietReports, CarriageReturnsAreShownEscaped) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "crlf.trd", "ENTRY\r\nF_PRINT @x\r\nbad\r\nENDDEF\r\n"));
   auto run = runProcess({TRUNDLET_EXE, "--quiet", dir / "crlf.trd", dir / "out.cpp"});
   EXPECT_EQ(run.status, 0);
   const std::string s = dir / "crlf.trd:";
-  EXPECT_EQ(run.err, s + "2:9: warning: unknown escape character: x\n" +
+  EXPECT_EQ(run.err, s + "1: warning: the line ends with a carriage return (Windows line ends?)\n" +
+                         s + "2:9: warning: unknown escape character: x\n" +
                          s + "3: warning: invalid line: bad\\r\n" +
                          s + "4: warning: invalid line: ENDDEF\\r\n");
+}
+
+// Windows line ends are named on the first line that has one, whatever that
+// line is (a comment, a header, a valid statement); a carriage return
+// inside a line, or followed only by tabs, is judged as the translator reads
+// the line. --strict rejects such a script; the classic console says
+// nothing of it.
+TEST(QuietReports, WindowsLineEndsAreNamedOnceWhereFirstSeen) {
+  const std::string said = ": warning: the line ends with a carriage return (Windows line ends?)\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    std::size_t line;  // 0 for no word of it
+  };
+  const Case cases[] = {
+      {"a comment first", "$ game\r\nENTRY\r\nF_NL\r\n", 1},
+      {"only the last line, without a line feed", "ENTRY\nF_NL\nF_NL\r", 3},
+      {"after plain lines, in a block", "[void]F_A\nF_NL\r\nENDDEF\r\nENTRY\nF_A\n", 2},
+      {"followed by tabs", "ENTRY\nF_NL\r\t\t\n", 2},
+      {"a carriage return alone", "ENTRY\n\r\n", 2},
+      {"a carriage return inside a line", "ENTRY\nF_PRINT a\rb\n", 0},
+      {"plain line feeds", "ENTRY\nF_NL\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir / "s.trd", c.script));
+    auto run = runProcess({TRUNDLET_EXE, "--quiet", dir / "s.trd", dir / "out.cpp"});
+    EXPECT_EQ(run.status, 0);
+    const std::string expected = dir / "s.trd:" + std::to_string(c.line) + said;
+    EXPECT_EQ(run.err.rfind(expected, 0) == 0, c.line != 0) << run.err;
+    EXPECT_EQ(run.err.find("carriage return (", c.line != 0 ? expected.size() : 0),
+              std::string::npos)
+        << run.err;
+
+    auto strict = runProcess({TRUNDLET_EXE, "--quiet", "--strict", dir / "s.trd", dir / "out.cpp"});
+    EXPECT_EQ(strict.status == 1, c.line != 0) << strict.err;
+    auto console = runProcess({TRUNDLET_EXE, dir / "s.trd", dir / "out.cpp"});
+    EXPECT_EQ(console.out.find("carriage return"), std::string::npos);
+    EXPECT_EQ(console.err, "");
+  }
+}
+
+// Columns count the file's bytes, tabs included, wherever the tabs stand:
+// before the text, inside it, between an escape's "@" and its letter, after
+// it; so re-indenting a script with tabs keeps its reports' columns right.
+TEST(QuietReports, ColumnsCountTheFilesTabs) {
+  struct Case {
+    std::string line;  // in the main section, line 2
+    std::vector<std::size_t> columns;
+  };
+  const Case cases[] = {
+      {"\tF_PRINT @x", {10}},
+      {"\t\t\tF_PRINT a@x @y", {13, 16}},
+      {"F_PRINT\t\t a@x", {12}},
+      {"\tF_PRINT a\t@\tx\t@q", {12, 16}},
+      {"[int]\ta@q -> b\t", {8}},
+      {"F_PRINT @x\t\t", {9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.line));
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir / "s.trd", "ENTRY\n" + c.line + "\n"));
+    auto run = runProcess({TRUNDLET_EXE, "--quiet", dir / "s.trd", dir / "out.cpp"});
+    std::string expected;
+    for (std::size_t column : c.columns) {
+      ASSERT_EQ(c.line.at(column - 1), '@');
+      expected += dir / "s.trd:2:" + std::to_string(column) + ": warning: unknown escape character: ";
+      expected += c.line.substr(c.line.find_first_not_of('\t', column), 1) + "\n";
+    }
+    EXPECT_EQ(run.err, expected);
+  }
 }
 
 // Failures that end a run: one line each, naming the file and the reason.

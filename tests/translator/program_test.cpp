@@ -94,7 +94,7 @@ TEST(ScriptLines, SplitIntoLines) {
   }
 }
 
-// Lines are numbered from 1 in the file, and each says whether it held a tab.
+// Lines are numbered from 1 in the file, and each says how many tabs it held.
 TEST(ScriptLines, NumbersAndTabs) {
   trundlet::Script script;
   script.assign("a\n\tb\n\nc\td\n\t\t\ne\tf\tg\t\nh");
@@ -107,19 +107,19 @@ TEST(ScriptLines, NumbersAndTabs) {
   struct Seen {
     std::string text;
     std::size_t number;
-    bool tabbed;
+    std::size_t tabs;
     bool operator==(const Seen& other) const {
-      return text == other.text && number == other.number && tabbed == other.tabbed;
+      return text == other.text && number == other.number && tabs == other.tabs;
     }
   };
   std::vector<Seen> seen;
   trundlet::LineCursor cursor = lines.cursor();
   for (trundlet::Line line; cursor.next(line);) {
-    seen.push_back({std::string(line.text), line.number, line.tabbed});
+    seen.push_back({std::string(line.text), line.number, line.tabs});
   }
-  const std::vector<Seen> expected = {{"a", 1, false},  {"b", 2, true},   {"", 3, false},
-                                      {"cd", 4, true},  {"", 5, true},    {"efg", 6, true},
-                                      {"h", 7, false}};
+  const std::vector<Seen> expected = {{"a", 1, 0},  {"b", 2, 1},   {"", 3, 0},
+                                      {"cd", 4, 1},  {"", 5, 2},    {"efg", 6, 3},
+                                      {"h", 7, 0}};
   EXPECT_TRUE(seen == expected);
 }
 

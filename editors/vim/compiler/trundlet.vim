@@ -4,8 +4,8 @@
 " :make translates the current script with `trundlet --quiet` into /dev/null:
 " it checks the script and writes nothing. Arguments of :make are options
 " (:make --strict makes every report an error). Each report lands in the
-" quickfix list at its line, and at its column where the line held no tab;
-" a failure such as an unreadable script is an entry of its own.
+" quickfix list at its line, and an escape at its column (a byte count, a
+" tab one); a failure such as an unreadable script is an entry of its own.
 
 if exists('current_compiler')
   finish

@@ -46,9 +46,10 @@ const sampleProblems = [
   { file: '/home/ada/x.trd', line: 2, severity: 'warning', message: 'invalid line: y.trd:3: warning: invalid line: z' },
   { file: 'game.trd', line: 8, severity: 'warning', message: 'invalid line: ENDIF\\r' },
   { file: 'game.trd', line: 9, severity: 'warning', message: 'invalid line: a\\x00b' },
-  // The line held a tab, so the column is left out.
+  // A report without a column (an older translator's on a line with a tab).
   { file: 'game.trd', line: 10, severity: 'warning', message: 'unknown escape character: Q' },
   { file: 'game.trd', line: 11, severity: 'warning', message: 'invalid line: ' },
+  { file: 'game.trd', line: 1, severity: 'warning', message: 'the line ends with a carriage return (Windows line ends?)' },
   // A failure of the whole run names no line.
   null,
   // A compiler's report in the same task belongs to the compiler's matcher.
@@ -65,7 +66,8 @@ function expectedReports(script, severity) {
   return [
     { file: script, line: 2, column: 12, severity, message: 'unknown escape character: %' },
     { file: script, line: 3, severity, message: 'invalid line: if a=b' },
-    { file: script, line: 4, severity, message: 'unknown escape character: Q' },
+    // After a tab too: the column counts the file's bytes.
+    { file: script, line: 4, column: 12, severity, message: 'unknown escape character: Q' },
     { file: script, line: 5, column: 11, severity, message: 'unknown escape character: Z' },
   ];
 }

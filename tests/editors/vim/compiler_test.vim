@@ -21,11 +21,12 @@ if &l:makeprg !~# '^trundlet --quiet '
   call add(s:failures, 'makeprg is ' . &l:makeprg)
 endif
 
-" Line, column (0 where a tab made it unknown) and text of each report.
+" Line, column (0 for a report of the whole line; a tab counts one) and
+" text of each report.
 let s:reports = [
       \ [2, 12, 'unknown escape character: %'],
       \ [3, 0, 'invalid line: if a=b'],
-      \ [4, 0, 'unknown escape character: Q'],
+      \ [4, 12, 'unknown escape character: Q'],
       \ [5, 11, 'unknown escape character: Z'],
       \ ]
 

@@ -56,6 +56,9 @@ struct LineFacts {
   LineKind kind = LineKind::invalid;
   std::size_t block = 0;  // its definition block (header to ENDDEF), counted from 1; 0 for none
   std::size_t depth = 0;  // its block depth, as Outline::depths
+  // The first line that ends with a carriage return: the translation
+  // reports the script's Windows line ends once, here.
+  bool windowsLineEnd = false;
   // The C++ that the translation writes for the line, without "#line"
   // directives: its fragment; for a header line its function head and a
   // line feed, "}\n" for ENDDEF, the opening of main for ENTRY; nothing for

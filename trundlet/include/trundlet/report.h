@@ -11,15 +11,17 @@
 namespace trundlet {
 
 enum class ReportKind {
-  invalidLine,    // a line of no known kind; `text` is the line
-  unknownEscape,  // "@" and a letter other than "A" or "_"; `text` is the letter
+  invalidLine,     // a line of no known kind; `text` is the line
+  unknownEscape,   // "@" and a letter other than "A" or "_"; `text` is the letter
+  carriageReturn,  // the first line that ends with a carriage return (Windows line
+                   // ends), once for the script; `text` is empty
 };
 
 // A report whose text is its own, to keep after the translation.
 struct KeptReport {
   ReportKind kind;
   std::size_t line;      // counted from 1
-  std::size_t column;    // counted from 1 in the file; 0 when tabs make it unknown
+  std::size_t column;    // counted from 1 in the file's line, tabs included; 0 for the whole line
   std::size_t position;  // where in the line without its tabs, counted from 0
   std::string text;
 };

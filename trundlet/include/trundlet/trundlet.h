@@ -42,8 +42,9 @@ Translation translateBytes(std::string_view bytes, const Options& options = {},
 
 // ---- Reports as compilers write them -------------------------------------
 
-// "SCRIPT:LINE[:COLUMN]: SEVERITY: invalid line: TEXT" or "...: unknown
-// escape character: X", one line without its line feed, control bytes of
+// "SCRIPT:LINE[:COLUMN]: SEVERITY: invalid line: TEXT", "...: unknown
+// escape character: X" or "...: the line ends with a carriage return
+// (Windows line ends?)", one line without its line feed, control bytes of
 // the script's name and of the text escaped: as `trundlet --quiet` writes
 // `report`, with "warning" or "error" for `severity`.
 std::string compilerText(const KeptReport& report, std::string_view script,
