@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@ using support::Child;
 using support::Descriptor;
 using support::Output;
 using support::SpawnSetup;
+using testing_support::alive;
 
 // Runs `script` with /bin/sh as `setup` says; what it wrote into its pipe,
 // and its status.
@@ -30,15 +30,6 @@ struct Ran {
   std::string output;
   int status = -1;
 };
-
-// True while process `pid` runs: not once it has ended, reaped or not.
-bool alive(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (pid <= 0 || !std::getline(stat, line)) return false;
-  std::size_t state = line.rfind(") ");
-  return state != std::string::npos && line[state + 2] != 'Z' && line[state + 2] != 'X';
-}
 
 Ran run(const std::string& script, SpawnSetup setup, const std::string& input = "") {
   Child child;
