@@ -1,11 +1,9 @@
-// Whole-file reads and writes over the system calls, retried when a signal
-// interrupts them.
+// A file mapped or read whole; a temporary file beside the target, filled,
+// then renamed over it.
 #include "files.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <cstring>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,16 +11,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <trundlet/trundlet.h>
+
+#include "descriptor.h"
+#include "parent_folder.h"
+#include "standard_streams.h"
+#include "whole_io.h"
+
 namespace trundlet_format {
 namespace {
 
-// The folder that holds `path`, where its temporary file goes so that the
-// rename stays within one file system.
-std::string folderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
+using support::Problem;
+using support::problemOf;
 
 // The file itself rather than a link to it: renaming over a link would put
 // a plain file in the link's place.
@@ -34,14 +34,14 @@ std::string resolved(const std::string& path) {
   return result;
 }
 
-// Fills the open temporary file `fd` and gives it the mode and owner of
-// `like`; 0, or the errno of the step that failed.
-int fill(int fd, std::string_view bytes, const struct stat& like) {
-  if (int error = writeAll(fd, bytes)) return error;
+// Fills the open temporary file `fd` and gives it the mode and owner of `like`.
+Problem fill(int fd, std::string_view bytes, const struct stat& like) {
+  if (Problem problem = support::writeAll(fd, bytes)) return problem;
   // Another owner is for root to give; anyone else keeps the file as theirs.
-  if (::fchown(fd, like.st_uid, like.st_gid) != 0 && errno != EPERM) return errno;
-  if (::fchmod(fd, like.st_mode & 07777) != 0) return errno;
-  return ::fsync(fd) != 0 ? errno : 0;
+  int error = ::fchown(fd, like.st_uid, like.st_gid) == 0 ? 0 : errno;
+  if (error == 0 || error == EPERM) error = ::fchmod(fd, like.st_mode & 07777) == 0 ? 0 : errno;
+  if (error == 0) error = ::fsync(fd) == 0 ? 0 : errno;
+  return problemOf(error);
 }
 
 // Holds back the signals that end a run while a temporary file exists: one
@@ -83,80 +83,67 @@ Input::~Input() {
   if (mapped_ != nullptr) ::munmap(mapped_, mappedSize_);
 }
 
-int Input::read(int fd) {
-  int error = readAll(fd, read_);
+Problem Input::read(int fd) {
+  Problem problem = support::readAll(fd, read_);
   bytes_ = read_;
-  return error;
+  return problem;
 }
 
-int Input::map(int fd, const std::string& name) {
+Problem Input::map(int fd, const std::string& name) {
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     auto size = static_cast<std::size_t>(st.st_size);
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (mapped != MAP_FAILED) {
-      shrankLine =
-          "trundlet-format: error: cannot read '" + name + "': it shrank while it was read\n";
+      std::string what = "cannot read " + trundlet::quoted(name) + ": it shrank while it was read";
+      shrankLine = support::errorLine("trundlet-format", what);
       struct sigaction bus {};
       bus.sa_handler = onBus;
       ::sigaction(SIGBUS, &bus, nullptr);
       mapped_ = mapped;
       mappedSize_ = size;
       bytes_ = std::string_view(static_cast<const char*>(mapped), size);
-      return 0;
+      return {};
     }
   }
   return read(fd);
 }
 
-int loadFile(const std::string& path, Input& input) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = input.map(fd, path);
-  ::close(fd);
-  return error;
-}
-
-int readAll(int fd, std::string& bytes) {
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0) {
-      return 0;
-    } else if (errno != EINTR) {
-      return errno;
-    }
+Problem loadFile(const std::string& path, Input& input) {
+  support::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) {
+    int error = errno;
+    return problemOf(error);
   }
+  return input.map(fd.get(), path);
 }
 
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put >= 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-    } else if (errno != EINTR) {
-      return errno;
-    }
-  }
-  return 0;
-}
-
-std::string replaceFile(const std::string& path, std::string_view bytes) {
+Problem replaceFile(const std::string& path, std::string_view bytes) {
   const std::string target = resolved(path);
   struct stat like {};
-  if (::stat(target.c_str(), &like) != 0) return std::strerror(errno);
-  if (!S_ISREG(like.st_mode)) return "not a regular file";
-  std::string temporary = folderOf(target) + "/.trundlet-format-XXXXXX";
+  if (::stat(target.c_str(), &like) != 0) {
+    int error = errno;
+    return problemOf(error);
+  }
+  if (!S_ISREG(like.st_mode)) return {"not a regular file", 0};
+  std::string temporary = support::parentFolder(target) + "/.trundlet-format-XXXXXX";
   SignalsHeld held;
-  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  int error = fill(fd, bytes, like);
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temporary.c_str());
-  return error != 0 ? std::strerror(error) : std::string();
+  support::Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd.valid()) {
+    int error = errno;
+    return problemOf(error);
+  }
+  Problem problem = fill(fd.get(), bytes, like);
+  if (::close(fd.release()) != 0 && !problem) {
+    int error = errno;
+    problem = problemOf(error);
+  }
+  if (!problem && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    int error = errno;
+    problem = problemOf(error);
+  }
+  if (problem) ::unlink(temporary.c_str());
+  return problem;
 }
 
 }  // namespace trundlet_format

@@ -1,15 +1,14 @@
-// Reading scripts whole and writing them back: to a descriptor, or in place
-// of a file through a temporary file beside it, so that a file is either
-// the earlier one or the complete new one, never a part of either.
+// Reading scripts whole and writing them back in place of a file, through a
+// temporary file beside it, so that a file is either the earlier one or the
+// complete new one, never a part of either.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace trundlet_format {
+#include "problem.h"
 
-// Reads `fd` to its end into `bytes`; 0, or the errno of the failed read.
-int readAll(int fd, std::string& bytes);
+namespace trundlet_format {
 
 // A file's bytes, whole: a regular file mapped, for reading only, so that
 // nothing is copied or allocated for them; anything else read to its end.
@@ -20,12 +19,11 @@ class Input {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
-  // Takes the bytes of `fd` from where it stands to its end; 0, or the
-  // errno of the failure.
-  int read(int fd);
+  // Takes the bytes of `fd` from where it stands to its end.
+  support::Problem read(int fd);
   // Takes the bytes of `fd`, the file `name` just opened, mapped where it
-  // is a regular file; 0, or the errno of the failure.
-  int map(int fd, const std::string& name);
+  // is a regular file.
+  support::Problem map(int fd, const std::string& name);
   std::string_view bytes() const { return bytes_; }
 
  private:
@@ -35,15 +33,12 @@ class Input {
   std::string_view bytes_;
 };
 
-// Takes the bytes of the file at `path` into `input`; 0, or the errno.
-int loadFile(const std::string& path, Input& input);
-
-// Writes all of `bytes` to `fd`; 0, or the errno of the failed write.
-int writeAll(int fd, std::string_view bytes);
+// Takes the bytes of the file at `path` into `input`.
+support::Problem loadFile(const std::string& path, Input& input);
 
 // Replaces the file at `path` (the file a link points to, for a symbolic
 // link) by one holding `bytes`, with the same mode and, where allowed, the
-// same owner. Returns the empty string, or why the file stays as it was.
-std::string replaceFile(const std::string& path, std::string_view bytes);
+// same owner. A problem, and the file as it was, when it cannot.
+support::Problem replaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace trundlet_format

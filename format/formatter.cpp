@@ -3,7 +3,6 @@
 #include "formatter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include <unistd.h>
@@ -12,30 +11,31 @@
 
 #include "diff.h"
 #include "files.h"
+#include "standard_streams.h"
+#include "whole_io.h"
 
 namespace trundlet_format {
 namespace {
 
+using support::Problem;
+using trundlet::quoted;
+
 struct Run {
   const CommandLine& command;
-  int outputError = 0;  // of the first write to standard output that failed
+  Problem output;  // of the first write to standard output that failed
   bool failed = false;
   bool unformatted = false;
 };
 
-void reportError(Run& run, std::string_view what, std::string_view reason) {
-  std::string line = "trundlet-format: error: ";
-  line.append(what).append(": ").append(reason).append("\n");
-  writeAll(STDERR_FILENO, line);
+void reportError(Run& run, std::string_view what, const Problem& problem) {
+  support::writeErrorLine("trundlet-format", support::explained(what, problem));
   run.failed = true;
 }
-
-std::string quoted(const std::string& name) { return "'" + name + "'"; }
 
 // After a failed write standard output takes nothing more: a part of a
 // file followed by the next file would look like one whole file.
 void emit(Run& run, std::string_view bytes) {
-  if (run.outputError == 0) run.outputError = writeAll(STDOUT_FILENO, bytes);
+  if (!run.output) run.output = support::writeAll(STDOUT_FILENO, bytes);
 }
 
 // The formatted text, written to standard output as it is made.
@@ -44,7 +44,7 @@ class ToOutput : public trundlet::ReindentReceiver {
   explicit ToOutput(Run& run) : run_(run) {}
   bool take(std::string_view piece) override {
     emit(run_, piece);
-    return run_.outputError == 0;
+    return !run_.output;
   }
 
  private:
@@ -87,10 +87,12 @@ std::size_t lineAt(std::string_view bytes, std::size_t at) {
 void formatOne(Run& run, const std::string& name) {
   const bool standardInput = name == "-";
   Input input;
-  int error = standardInput ? input.read(STDIN_FILENO) : loadFile(name, input);
-  if (error != 0) return reportError(run, "cannot read " + quoted(name), std::strerror(error));
+  Problem read = standardInput ? input.read(STDIN_FILENO) : loadFile(name, input);
+  if (read) return reportError(run, "cannot read " + quoted(name), read);
   const std::string_view bytes = input.bytes();
-  auto outOfMemory = [&] { reportError(run, "cannot format " + quoted(name), "out of memory"); };
+  auto outOfMemory = [&] {
+    reportError(run, "cannot format " + quoted(name), {"out of memory", 0});
+  };
   // Standard output takes the text a piece at a time, never held whole.
   if (!run.command.check && !run.command.diff && !run.command.inPlace) {
     ToOutput output(run);
@@ -115,18 +117,17 @@ void formatOne(Run& run, const std::string& name) {
     run.unformatted = true;
     return emit(run, unifiedDiff(shownName, bytes, reindented.text));
   }
-  std::string reason = replaceFile(name, reindented.text);
-  if (!reason.empty()) reportError(run, "cannot replace " + quoted(name), reason);
+  if (Problem problem = replaceFile(name, reindented.text)) {
+    reportError(run, "cannot replace " + quoted(name), problem);
+  }
 }
 
 }  // namespace
 
 Outcome formatFiles(const CommandLine& command) {
-  Run run{command};
+  Run run{command, {}};
   for (const std::string& name : command.files) formatOne(run, name);
-  if (run.outputError != 0) {
-    reportError(run, "cannot write to standard output", std::strerror(run.outputError));
-  }
+  if (run.output) reportError(run, "cannot write to standard output", run.output);
   if (run.failed) return Outcome::failed;
   return run.unformatted ? Outcome::unformatted : Outcome::done;
 }

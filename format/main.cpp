@@ -1,49 +1,42 @@
 // trundlet-format [-i | --check | --diff] [FILE]...: re-indents scripts with tabs.
-#include <cerrno>
-#include <cstring>
 #include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <trundlet/file.h>
 
 #include "command_line.h"
-#include "files.h"
 #include "formatter.h"
+#include "standard_streams.h"
+#include "whole_io.h"
 
 namespace {
 
 using trundlet_format::CommandLine;
 
-// A standard descriptor that is closed would be taken by the next file
-// opened, and formatted text meant for standard output could land in it.
-// /dev/null holds its place instead.
-void holdPlace(int fd) {
-  if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_RDWR);
-}
+constexpr std::string_view kProgram = "trundlet-format";
 
 // Help and version go to standard output; 1 when they could not be written.
 int show(std::string_view text) {
-  int error = trundlet_format::writeAll(STDOUT_FILENO, text);
-  if (error == 0) return 0;
-  std::string line = "trundlet-format: error: cannot write to standard output: ";
-  trundlet_format::writeAll(STDERR_FILENO, line + std::strerror(error) + "\n");
+  support::Problem problem = support::writeAll(STDOUT_FILENO, text);
+  if (!problem) return 0;
+  support::writeErrorLine(kProgram,
+                          support::explained("cannot write to standard output", problem));
   return 1;
 }
 
 int usageError(const std::string& error) {
-  std::string text = "trundlet-format: error: " + error + "\n";
+  std::string text = support::errorLine(kProgram, error);
   text.append(trundlet_format::usageText());
   text.append("Try 'trundlet-format --help' for more information.\n");
-  trundlet_format::writeAll(STDERR_FILENO, text);
+  (void)support::writeAll(STDERR_FILENO, text);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) holdPlace(fd);
+  support::holdStandardDescriptors();
   // A file-size limit makes a write fail, as a full disk does: the file
   // stays as it was, and no temporary file is left beside it.
   trundlet::failWritesPastSizeLimit();

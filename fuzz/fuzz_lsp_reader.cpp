@@ -22,7 +22,9 @@
 #include "framing.h"
 #include "hover.h"
 #include "navigation.h"
+#include "protocol.h"
 #include "rpc.h"
+#include "symbols.h"
 
 namespace {
 
@@ -78,28 +80,34 @@ const Json* openedText(const Json& body) {
   return at->is_string() ? at : nullptr;
 }
 
-// Every feature of the server on `document`: those of the whole document
-// in both encodings, those of a position at the start and far into each of
-// its first lines.
+// Every feature of the server on `document`, and its answers as the
+// protocol's JSON: those of the whole document in both encodings, those of
+// an offset at the start and far into each of its first lines.
 void useFeatures(const trundlet_lsp::Document& document) {
-  for (trundlet_lsp::Encoding encoding :
-       {trundlet_lsp::Encoding::utf16, trundlet_lsp::Encoding::utf8}) {
-    trundlet_lsp::translatorDiagnostics(document, encoding);
-    trundlet_lsp::documentSymbols(document, encoding);
-    trundlet_lsp::formatDocument(document, encoding);
+  using namespace trundlet_lsp;
+  for (Encoding encoding : {Encoding::utf16, Encoding::utf8}) {
+    diagnosticsJson(document, translatorDiagnostics(document), encoding);
+    symbolsJson(document, documentSymbols(document), encoding);
+    editsJson(document, formatDocument(document), encoding);
   }
-  const trundlet_lsp::Encoding encoding = trundlet_lsp::Encoding::utf16;
+  const Encoding encoding = Encoding::utf16;
   for (std::size_t line = 0; line < std::min<std::size_t>(document.lines().protocolLines(), 4);
        ++line) {
-    trundlet_lsp::formatRange(document, {{line, 1}, {line + 1, 0}}, encoding);
+    if (std::optional<ByteRange> lines = linesTouched(document, {{line, 1}, {line + 1, 0}})) {
+      editsJson(document, formatLines(document, lines->from, lines->to), encoding);
+    }
     for (std::size_t character : {std::size_t{0}, std::size_t{70000}}) {
-      trundlet_lsp::Position position{line, character};
-      trundlet_lsp::hover(document, position, encoding);
-      trundlet_lsp::definition("file:///f.trd", document, position, encoding);
-      trundlet_lsp::references("file:///f.trd", document, position, true, encoding);
+      std::size_t offset = document.lines().offsetOf(document.text(), {line, character}, encoding);
+      if (std::optional<Hover> found = hover(document, offset)) hoverJson(document, *found, encoding);
+      if (std::optional<ByteRange> found = definition(document, offset)) {
+        locationJson("file:///f.trd", document, *found, encoding);
+      }
+      for (ByteRange found : references(document, offset, true)) {
+        locationJson("file:///f.trd", document, found, encoding);
+      }
     }
   }
-  trundlet_lsp::completionItems(document);
+  completionJson(completionItems(document));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // One compile of a document's C++: the C++, with line directives, goes to a
-// private temporary folder and through the compiler with -fsyntax-only, in
-// a process group of its own, its output on a pipe. The compile is over
-// when the compiler's process ends, however long a child of it holds the
-// pipe: the process is watched through a descriptor of its own (a pidfd),
-// which the server's loop polls beside its input, so nothing here blocks.
+// private temporary folder (support::makeTemporaryFolder: made 0700, it and
+// the folders above checked as the runner checks its cache) and through the
+// compiler with -fsyntax-only, in a process group of its own, its output on
+// a pipe. The compiler finds the folder at a descriptor of its own, and as
+// its TMPDIR: the server's own environment is never changed. The compile is
+// over when the compiler's process ends, however long a child of it holds
+// the pipe: the process is watched through a descriptor of its own (a
+// pidfd), which the server's loop polls beside its input, so nothing here
+// blocks.
 #pragma once
 
 #include <cerrno>
@@ -14,14 +18,18 @@
 
 #include <poll.h>
 
+#include "child_process.h"
+#include "private_folder.h"
+#include "problem.h"
+
 namespace trundlet_lsp {
 
 // The number of processors this process may run on, at least 1.
 std::size_t processors();
 
 struct CompileSettings {
-  std::string compiler;                        // empty: $CXX, or else c++
-  std::vector<std::string> flags;              // added after the flags of generated C++
+  std::string compiler;            // empty: $CXX, or else c++
+  std::vector<std::string> flags;  // added after the flags of generated C++
   bool onSave = true;
   std::size_t most = processors();             // compiles at once, at least 1
   std::chrono::milliseconds timeLimit{10000};  // past it a compile is stopped
@@ -30,17 +38,15 @@ struct CompileSettings {
 // The compiler that `settings` name, as a program to look up on PATH.
 std::string compilerOf(const CompileSettings& settings);
 
-// The whole command line that compiles `cppPath` for syntax only.
-std::vector<std::string> compileCommand(const CompileSettings& settings, const std::string& cppPath);
-
-// How a compile's start went: `error` is 0 when it started, else the
-// errno of what failed; `spawning` tells whether that was starting the
-// compiler (ENOENT or EACCES then: there is no such compiler) rather than
-// making its folder or its file.
+// How a compile's start went: no problem when it started; `spawning` tells
+// whether the problem was starting the compiler (ENOENT or EACCES then:
+// there is no such compiler) rather than making its folder or its file.
 struct CompileStart {
-  int error = 0;
+  support::Problem problem;
   bool spawning = false;
-  bool noCompiler() const { return spawning && (error == ENOENT || error == EACCES); }
+  bool noCompiler() const {
+    return spawning && (problem.error == ENOENT || problem.error == EACCES);
+  }
 };
 
 class Compile {
@@ -55,7 +61,7 @@ class Compile {
   const CompileStart& started() const { return start_; }
   // False where the system gives no descriptor of a process: whoever waits
   // on the descriptors must then call `ended` now and then.
-  bool watched() const { return pidfd_ >= 0; }
+  bool watched() const { return child_.process() >= 0; }
 
   // The descriptors to wait on: the output until it ends, and the process.
   void addPollFds(std::vector<pollfd>& fds) const;
@@ -77,10 +83,8 @@ class Compile {
   void finish();
 
   CompileStart start_;
-  int pid_ = -1;
-  int pidfd_ = -1;  // the process's own descriptor, -1 where the system has none
-  int out_ = -1;    // -1 once the output has ended
-  std::string folder_;
+  support::TemporaryFolder folder_;
+  support::Child child_;  // its output until it ends, and its process until it is reaped
   std::string output_;
 };
 

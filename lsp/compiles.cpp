@@ -1,3 +1,4 @@
+// The queue, the running compiles and their limits.
 #include "compiles.h"
 
 #include <algorithm>
@@ -85,7 +86,7 @@ void Compiles::startWaiting() {
     Waiting next = std::move(waiting_.front());
     waiting_.pop_front();
     auto compile = std::make_unique<Compile>(settings_, next.cpp);
-    if (compile->started().error != 0) {
+    if (compile->started().problem) {
       notStarted_.push_back(
           {next.uri, next.version, CompileResult::End::notStarted, {}, compile->started()});
       continue;

@@ -1,13 +1,16 @@
+// Keywords, the prelude's function heads and the outline's blocks.
 #include "completion.h"
 
 #include <array>
 #include <sstream>
+#include <utility>
+
+#include <trundlet/trundlet.h>
 
 namespace trundlet_lsp {
 namespace {
 
-constexpr int kFunctionItem = 3;
-constexpr int kKeywordItem = 14;
+using Kind = CompletionItem::Kind;
 
 // A function head of the prelude, "TYPE NAME(PARAMETERS)" on a line of its
 // own; its name, or empty for any other line.
@@ -21,12 +24,11 @@ std::string_view headName(std::string_view line) {
   return line.substr(space + 1, open - space - 1);
 }
 
-Json item(std::string label, int kind, std::string detail, std::string insert) {
-  return {{"label", std::move(label)}, {"kind", kind}, {"detail", std::move(detail)},
-          {"insertText", std::move(insert)}};
-}
-
-}  // namespace
+// The runtime functions as "F_NAME" and their C++ heads, read from the prelude.
+struct RuntimeFunction {
+  std::string label;
+  std::string head;
+};
 
 const std::vector<RuntimeFunction>& runtimeFunctions() {
   static const std::vector<RuntimeFunction> functions = [] {
@@ -41,20 +43,32 @@ const std::vector<RuntimeFunction>& runtimeFunctions() {
   return functions;
 }
 
-Json completionItems(const Document& document) {
+}  // namespace
+
+std::vector<CompletionItem> completionItems(const Document& document) {
   // A keyword that takes a value comes with the space that must follow it.
-  static const std::array<std::pair<const char*, const char*>, 10> keywords = {{
-      {"IF", "IF "}, {"ELSEIF", "ELSEIF "}, {"ELSE", "ELSE"}, {"ENDIF", "ENDIF"},
-      {"WHILE", "WHILE "}, {"ENDWHILE", "ENDWHILE"}, {"WAIT", "WAIT "}, {"TOSS", "TOSS "},
-      {"ENDDEF", "ENDDEF"}, {"ENTRY", "ENTRY"}}};
-  Json items = Json::array();
-  for (const auto& [label, insert] : keywords) items.push_back(item(label, kKeywordItem, "keyword", insert));
+  static const std::array<std::pair<const char*, const char*>, 10> keywords = {
+      {{"IF", "IF "},
+       {"ELSEIF", "ELSEIF "},
+       {"ELSE", "ELSE"},
+       {"ENDIF", "ENDIF"},
+       {"WHILE", "WHILE "},
+       {"ENDWHILE", "ENDWHILE"},
+       {"WAIT", "WAIT "},
+       {"TOSS", "TOSS "},
+       {"ENDDEF", "ENDDEF"},
+       {"ENTRY", "ENTRY"}}};
+  std::vector<CompletionItem> items;
+  for (const auto& [label, insert] : keywords) {
+    items.push_back({label, Kind::keyword, "keyword", insert});
+  }
   for (const RuntimeFunction& function : runtimeFunctions()) {
-    items.push_back(item(function.label, kFunctionItem, function.head, function.label));
+    items.push_back({function.label, Kind::function, function.head, function.label});
   }
   for (const trundlet::Block& block : trundlet::outline(document.text()).blocks) {
     if (block.name.empty()) continue;
-    items.push_back(item("F_" + block.name, kFunctionItem, document.scriptLineWithoutTabs(block.header), "F_" + block.name));
+    items.push_back({"F_" + block.name, Kind::function,
+                     document.scriptLineWithoutTabs(block.header), "F_" + block.name});
   }
   return items;
 }

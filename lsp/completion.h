@@ -2,21 +2,23 @@
 // script's own functions, each with its parameters.
 #pragma once
 
-#include <trundlet/trundlet.h>
+#include <string>
+#include <vector>
 
 #include "documents.h"
-#include "rpc.h"
 
 namespace trundlet_lsp {
 
-// The runtime functions as "F_NAME" and their C++ heads, read from the prelude.
-struct RuntimeFunction {
+struct CompletionItem {
+  enum class Kind { function, keyword };
   std::string label;
-  std::string head;
+  Kind kind;
+  std::string detail;  // "keyword", or the function's head
+  std::string insert;  // what goes in its place
 };
-const std::vector<RuntimeFunction>& runtimeFunctions();
 
-// Every completion item for `document`.
-Json completionItems(const Document& document);
+// Every completion item for `document`: the keywords, the runtime
+// functions, then the script's own.
+std::vector<CompletionItem> completionItems(const Document& document);
 
 }  // namespace trundlet_lsp

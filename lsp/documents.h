@@ -1,48 +1,61 @@
 // The open documents, held as the client sends them: whole on open, then
-// changed by ranges or replaced whole.
+// changed by ranges or replaced whole; and what the features ask of their
+// lines. Everything here counts in bytes: the protocol's positions are
+// turned into offsets, and back, at the edge (protocol.h).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include <trundlet/trundlet.h>
 
 #include "positions.h"
 
 namespace trundlet_lsp {
 
-struct Range {
-  Position start;
-  Position end;
+// The bytes [from, to) of a document.
+struct ByteRange {
+  std::size_t from = 0;
+  std::size_t to = 0;
 };
 
-// One change of a didChange notification: a range and its new text, or
-// the whole new text when there is no range.
-struct Change {
-  std::optional<Range> range;
-  std::string text;
+// The script line that holds an offset: its facts, and where the offset
+// falls in the file's line, tabs included.
+struct LineAt {
+  trundlet::LineFacts facts;
+  std::size_t at;
 };
 
 class Document {
  public:
-  Document(std::string text, std::int64_t version) : text_(std::move(text)), lines_(text_), version_(version) {}
+  Document(std::string text, std::int64_t version)
+      : text_(std::move(text)), lines_(text_), version_(version) {}
 
   const std::string& text() const { return text_; }
   const LineIndex& lines() const { return lines_; }
   std::int64_t version() const { return version_; }
-
-  // Applies `change`; its positions count in `encoding`, are clamped to the text.
-  void apply(const Change& change, Encoding encoding);
   void setVersion(std::int64_t version) { version_ = version; }
 
-  // Script line `line` (counted from 1) as the translator reads it: without
-  // its "\n", with a "\r" before it.
-  std::string_view scriptLine(std::size_t line) const;
-  // The same line with its tabs removed, as the translator classifies it.
+  // Replaces the bytes between `from` and `to` (in either order, clamped to
+  // the text) with `text`.
+  void replace(std::size_t from, std::size_t to, std::string_view text);
+  // Replaces the whole text.
+  void replaceAll(std::string text);
+
+  // Script line `line` (counted from 1) as the translator reads and
+  // classifies it: without its "\n", with a "\r" before it, its tabs removed.
   std::string scriptLineWithoutTabs(std::size_t line) const;
 
-  // The protocol's range of bytes [from, to).
-  Range rangeOf(std::size_t from, std::size_t to, Encoding encoding) const;
+  // Script line `line` from its first byte to the end of its content,
+  // before its "\r\n" or "\n".
+  ByteRange wholeLine(std::size_t line) const;
+
+  // The facts of the script line that holds the byte at `offset`, with its
+  // C++ when `cpp`; none past the end of the script.
+  std::optional<LineAt> lineAt(std::size_t offset, bool cpp) const;
 
  private:
   std::string text_;

@@ -4,15 +4,24 @@
 // does). The answer is one edit for each line that changes.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "documents.h"
-#include "rpc.h"
 
 namespace trundlet_lsp {
 
-// The edits that re-indent the whole document.
-Json formatDocument(const Document& document, Encoding encoding);
+// `text` in place of the bytes `range`.
+struct TextEdit {
+  ByteRange range;
+  std::string text;
+};
 
-// The edits that re-indent the lines that `range` touches.
-Json formatRange(const Document& document, const Range& range, Encoding encoding);
+// The edits that re-indent the whole document.
+std::vector<TextEdit> formatDocument(const Document& document);
+
+// The edits that re-indent the script lines that start in the bytes from
+// `from` to `to`, both included.
+std::vector<TextEdit> formatLines(const Document& document, std::size_t from, std::size_t to);
 
 }  // namespace trundlet_lsp

@@ -16,17 +16,17 @@ constexpr std::string_view kEnd = "\r\n\r\n";
 std::size_t lastField(std::string_view header) {
   if (header.size() < kField.size()) return std::string_view::npos;
   for (std::size_t at = header.size() - kField.size() + 1; at-- > 0;) {
-    bool same = std::equal(kField.begin(), kField.end(), header.begin() + static_cast<std::ptrdiff_t>(at),
-                           [](char a, char b) {
-                             return a == std::tolower(static_cast<unsigned char>(b));
-                           });
+    bool same =
+        std::equal(kField.begin(), kField.end(), header.begin() + static_cast<std::ptrdiff_t>(at),
+                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
     if (same) return at;
   }
   return std::string_view::npos;
 }
 
-}  // namespace
-
+// The length that a header block gives, or npos when it gives none. The
+// last "Content-Length:" field counts, wherever it stands in the block: the
+// tail of a body sent with too short a length may precede it.
 std::size_t contentLength(std::string_view header) {
   std::size_t at = lastField(header);
   if (at == std::string_view::npos) return std::string_view::npos;
@@ -41,6 +41,8 @@ std::size_t contentLength(std::string_view header) {
   bool ended = i == header.size() || header[i] == '\r' || header[i] == '\n';
   return digits > 0 && ended ? length : std::string_view::npos;
 }
+
+}  // namespace
 
 void MessageReader::feed(std::string_view bytes) { buffer_.append(bytes); }
 

@@ -38,8 +38,8 @@ class MessageReader {
   void drop(std::size_t count);
 
   std::string buffer_;
-  std::size_t start_ = 0;      // the first byte not yet used
-  std::size_t bodySize_ = 0;   // of the message whose header is read
+  std::size_t start_ = 0;     // the first byte not yet used
+  std::size_t bodySize_ = 0;  // of the message whose header is read
   bool inBody_ = false;
   std::size_t skipped_ = 0;
   std::size_t maxBody_;
@@ -47,10 +47,5 @@ class MessageReader {
 
 // `body` with its header, ready to write.
 std::string frame(std::string_view body);
-
-// The length that a header block gives, or npos when it gives none. The
-// last "Content-Length:" field counts, wherever it stands in the block: the
-// tail of a body sent with too short a length may precede it.
-std::size_t contentLength(std::string_view header);
 
 }  // namespace trundlet_lsp

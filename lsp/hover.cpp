@@ -1,10 +1,7 @@
+// The facts of the hovered line, with its C++, put in words.
 #include "hover.h"
 
-#include <string>
-
 #include "diagnostics.h"
-#include "navigation.h"
-#include "protocol.h"
 
 namespace trundlet_lsp {
 namespace {
@@ -39,27 +36,29 @@ std::string escapeHover(char letter) {
 // The markdown for the line of `facts`, `text` as the translator reads it.
 std::string lineHover(const trundlet::LineFacts& facts, const std::string& text) {
   switch (facts.kind) {
-    case LineKind::comment: return "A comment: it gives no C++.";
-    case LineKind::entry: return "The main section starts here:\n\n" + cppBlock(facts.cpp);
+    case LineKind::comment:
+      return "A comment: it gives no C++.";
+    case LineKind::entry:
+      return "The main section starts here:\n\n" + cppBlock(facts.cpp);
     case LineKind::invalid:
       return "An invalid line: " + whyInvalid(text) + ".\n\nIt becomes an empty line in the C++.";
-    default: return cppBlock(facts.cpp);
+    default:
+      return cppBlock(facts.cpp);
   }
 }
 
 }  // namespace
 
-Json hover(const Document& document, Position position, Encoding encoding) {
-  std::optional<LineAt> spot = lineAt(document, position, encoding, true);
-  if (!spot) return nullptr;
+std::optional<Hover> hover(const Document& document, std::size_t offset) {
+  std::optional<LineAt> spot = document.lineAt(offset, true);
+  if (!spot) return std::nullopt;
   const trundlet::LineFacts& line = spot->facts;
   const trundlet::Escape* escape = escapeAt(line, spot->at);
   // An "@" that ends the line has no letter to tell of.
-  std::string value = escape && escape->letterAt < line.size
-                          ? escapeHover(escape->letter)
-                          : lineHover(line, document.scriptLineWithoutTabs(line.number));
-  return {{"contents", {{"kind", "markdown"}, {"value", value}}},
-          {"range", rangeJson(wholeLine(document, line.number, encoding))}};
+  std::string markdown = escape && escape->letterAt < line.size
+                             ? escapeHover(escape->letter)
+                             : lineHover(line, document.scriptLineWithoutTabs(line.number));
+  return Hover{std::move(markdown), document.wholeLine(line.number)};
 }
 
 }  // namespace trundlet_lsp

@@ -1,13 +1,20 @@
 // Hover: the C++ that a line becomes, or on an escape what it stands for.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 #include "documents.h"
-#include "rpc.h"
 
 namespace trundlet_lsp {
 
-// The hover for `position`: markdown with the line's C++ in a cpp block, or
-// null past the end of the script.
-Json hover(const Document& document, Position position, Encoding encoding);
+struct Hover {
+  std::string markdown;  // the line's C++ in a cpp block, or a sentence
+  ByteRange range;       // the whole line
+};
+
+// The hover for byte `offset`; none past the end of the script.
+std::optional<Hover> hover(const Document& document, std::size_t offset);
 
 }  // namespace trundlet_lsp

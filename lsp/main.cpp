@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "server.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -34,12 +35,13 @@ int show(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  support::holdStandardDescriptors();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return show(kHelp);
     if (std::strcmp(argv[i], "--version") == 0) return show("trundlet-lsp " TRUNDLET_VERSION "\n");
     if (std::strcmp(argv[i], "--stdio") == 0) continue;
-    std::cerr << "trundlet-lsp: unknown argument '" << argv[i] << "'\n" << kUsage
-              << "Try 'trundlet-lsp --help' for more information.\n";
+    std::cerr << "trundlet-lsp: unknown argument '" << argv[i] << "'\n"
+              << kUsage << "Try 'trundlet-lsp --help' for more information.\n";
     return 2;
   }
   // A client that went away shows as a failed write, not a killed server.

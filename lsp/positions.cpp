@@ -25,6 +25,19 @@ std::size_t unitsOfSequence(std::size_t length, Encoding encoding) {
   return length == 4 ? 2 : 1;
 }
 
+// How many code units of `encoding` the bytes `text` are.
+std::size_t unitsOf(std::string_view text, Encoding encoding) {
+  if (encoding == Encoding::utf8) return text.size();
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length =
+        std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+    units += unitsOfSequence(length, encoding);
+    i += length;
+  }
+  return units;
+}
+
 }  // namespace
 
 LineIndex::LineIndex(std::string_view text) : size_(text.size()) {
@@ -50,8 +63,7 @@ std::size_t LineIndex::protocolLineEnd(std::string_view text, std::size_t line) 
   return end;
 }
 
-std::size_t LineIndex::offsetOf(std::string_view text, Position position,
-                                Encoding encoding) const {
+std::size_t LineIndex::offsetOf(std::string_view text, Position position, Encoding encoding) const {
   if (position.line >= protocolStarts_.size()) return std::min(size_, text.size());
   std::size_t offset = protocolStarts_[position.line];
   std::size_t end = protocolLineEnd(text, position.line);
@@ -65,8 +77,7 @@ std::size_t LineIndex::offsetOf(std::string_view text, Position position,
   return offset;
 }
 
-Position LineIndex::positionOf(std::string_view text, std::size_t offset,
-                               Encoding encoding) const {
+Position LineIndex::positionOf(std::string_view text, std::size_t offset, Encoding encoding) const {
   offset = std::min({offset, size_, text.size()});
   std::size_t line = protocolLineOf(offset);
   std::size_t start = protocolStarts_[line];
@@ -92,8 +103,8 @@ std::size_t LineIndex::scriptLineOf(std::size_t offset) const {
 std::size_t LineIndex::scriptLineEnd(std::string_view text, std::size_t line) const {
   std::size_t start = std::min(scriptLineStart(line), text.size());
   const void* feed = std::memchr(text.data() + start, '\n', text.size() - start);
-  std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - text.data())
-                         : text.size();
+  std::size_t end =
+      feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - text.data()) : text.size();
   if (end > start && text[end - 1] == '\r') --end;
   return end;
 }
@@ -119,18 +130,6 @@ Position PositionCursor::positionOf(std::size_t offset) {
   }
   std::size_t cut = walked_ < target ? unitsOfSequence(target - walked_, encoding_) : 0;
   return {line_, units_ + cut};
-}
-
-std::size_t unitsOf(std::string_view text, Encoding encoding) {
-  if (encoding == Encoding::utf8) return text.size();
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t length =
-        std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
-    units += unitsOfSequence(length, encoding);
-    i += length;
-  }
-  return units;
 }
 
 }  // namespace trundlet_lsp

@@ -18,6 +18,11 @@ struct Position {
   std::size_t character = 0;
 };
 
+struct Range {
+  Position start;
+  Position end;
+};
+
 // The line starts of one text, in both countings. It holds no copy of the
 // text: every call takes the text it was built from.
 class LineIndex {
@@ -81,8 +86,5 @@ class PositionCursor {
   std::size_t walked_ = 0;  // how far whole characters were counted
   std::size_t units_ = 0;   // and their code units
 };
-
-// How many code units of `encoding` the bytes `text` are.
-std::size_t unitsOf(std::string_view text, Encoding encoding);
 
 }  // namespace trundlet_lsp

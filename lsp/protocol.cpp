@@ -1,18 +1,11 @@
+// Positions counted in the agreed encoding, and the protocol's objects.
 #include "protocol.h"
 
 namespace trundlet_lsp {
+namespace {
 
-Position positionFrom(const Json& json) {
-  return {json.at("line").get<std::size_t>(), json.at("character").get<std::size_t>()};
-}
-
-Range rangeFrom(const Json& json) { return {positionFrom(json.at("start")), positionFrom(json.at("end"))}; }
-
-Change changeFrom(const Json& json) {
-  Change change{std::nullopt, json.at("text").get<std::string>()};
-  if (auto range = json.find("range"); range != json.end() && range->is_object()) change.range = rangeFrom(*range);
-  return change;
-}
+constexpr int kFunctionSymbol = 12;
+constexpr int kFunctionItem = 3, kKeywordItem = 14;
 
 Json positionJson(const Position& position) {
   Json json = Json::object();
@@ -21,18 +14,134 @@ Json positionJson(const Position& position) {
   return json;
 }
 
-Json rangeJson(const Range& range) {
+Json rangeJson(const Position& start, const Position& end) {
   Json json = Json::object();
-  json["start"] = positionJson(range.start);
-  json["end"] = positionJson(range.end);
+  json["start"] = positionJson(start);
+  json["end"] = positionJson(end);
   return json;
 }
 
-Json location(const std::string& uri, const Range& range) {
+Position positionFrom(const Json& json) {
+  return {json.at("line").get<std::size_t>(), json.at("character").get<std::size_t>()};
+}
+
+int severityNumber(Severity severity) {
+  switch (severity) {
+    case Severity::error:
+      return 1;
+    case Severity::warning:
+      return 2;
+    case Severity::note:
+      return 3;
+  }
+  return 3;
+}
+
+}  // namespace
+
+Range rangeFrom(const Json& json) {
+  return {positionFrom(json.at("start")), positionFrom(json.at("end"))};
+}
+
+std::optional<std::size_t> offsetFrom(const Document& document, const Json& json,
+                                      Encoding encoding) {
+  Position position = positionFrom(json);
+  if (position.line >= document.lines().protocolLines()) return std::nullopt;
+  return document.lines().offsetOf(document.text(), position, encoding);
+}
+
+std::optional<ByteRange> linesTouched(const Document& document, const Range& range) {
+  const LineIndex& lines = document.lines();
+  std::size_t first = range.start.line;
+  std::size_t last = std::min(range.end.line, lines.protocolLines() - 1);
+  if (last == range.end.line && last > first && range.end.character == 0) --last;
+  if (first > last) return std::nullopt;
+  return ByteRange{lines.protocolLineStart(first), lines.protocolLineStart(last)};
+}
+
+void applyChange(Document& document, const Json& change, Encoding encoding) {
+  const std::string& text = change.at("text").get_ref<const std::string&>();
+  auto range = change.find("range");
+  if (range == change.end() || !range->is_object()) return document.replaceAll(text);
+  Range bounds = rangeFrom(*range);
+  const LineIndex& lines = document.lines();
+  std::size_t from = lines.offsetOf(document.text(), bounds.start, encoding);
+  std::size_t to = lines.offsetOf(document.text(), bounds.end, encoding);
+  document.replace(from, to, text);
+}
+
+Json rangeJson(const Document& document, ByteRange range, Encoding encoding) {
+  const LineIndex& lines = document.lines();
+  return rangeJson(lines.positionOf(document.text(), range.from, encoding),
+                   lines.positionOf(document.text(), range.to, encoding));
+}
+
+Json locationJson(const std::string& uri, const Document& document, ByteRange range,
+                  Encoding encoding) {
   Json json = Json::object();
   json["uri"] = uri;
-  json["range"] = rangeJson(range);
+  json["range"] = rangeJson(document, range, encoding);
   return json;
+}
+
+Json diagnosticsJson(const Document& document, std::vector<Diagnostic> diagnostics,
+                     Encoding encoding) {
+  // Starts and ends each come in order along a line, but for the end of a
+  // whole line before the ends within it: a cursor each keeps a long line
+  // full of diagnostics to a walk or two along it.
+  PositionCursor starts(document.lines(), document.text(), encoding);
+  PositionCursor ends(document.lines(), document.text(), encoding);
+  Json out = Json::array();
+  for (Diagnostic& diagnostic : diagnostics) {
+    Json json = Json::object();
+    json["range"] =
+        rangeJson(starts.positionOf(diagnostic.range.from), ends.positionOf(diagnostic.range.to));
+    json["severity"] = severityNumber(diagnostic.severity);
+    json["source"] = diagnostic.source;
+    json["message"] = std::move(diagnostic.message);
+    out.push_back(std::move(json));
+  }
+  return out;
+}
+
+Json editsJson(const Document& document, const std::vector<TextEdit>& edits, Encoding encoding) {
+  Json out = Json::array();
+  for (const TextEdit& edit : edits) {
+    Json json = Json::object();
+    json["range"] = rangeJson(document, edit.range, encoding);
+    json["newText"] = edit.text;
+    out.push_back(std::move(json));
+  }
+  return out;
+}
+
+Json symbolsJson(const Document& document, const std::vector<Symbol>& symbols, Encoding encoding) {
+  Json out = Json::array();
+  for (const Symbol& symbol : symbols) {
+    out.push_back({{"name", symbol.name},
+                   {"detail", symbol.detail},
+                   {"kind", kFunctionSymbol},
+                   {"range", rangeJson(document, symbol.range, encoding)},
+                   {"selectionRange", rangeJson(document, symbol.selection, encoding)}});
+  }
+  return out;
+}
+
+Json hoverJson(const Document& document, const Hover& hover, Encoding encoding) {
+  return {{"contents", {{"kind", "markdown"}, {"value", hover.markdown}}},
+          {"range", rangeJson(document, hover.range, encoding)}};
+}
+
+Json completionJson(const std::vector<CompletionItem>& items) {
+  Json out = Json::array();
+  for (const CompletionItem& item : items) {
+    int kind = item.kind == CompletionItem::Kind::keyword ? kKeywordItem : kFunctionItem;
+    out.push_back({{"label", item.label},
+                   {"kind", kind},
+                   {"detail", item.detail},
+                   {"insertText", item.insert}});
+  }
+  return out;
 }
 
 }  // namespace trundlet_lsp

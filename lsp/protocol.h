@@ -1,27 +1,64 @@
-// The protocol's JSON for the server's positions, ranges and changes, both
-// ways. Objects are built member by member: a nested initializer list
-// copies each level again, and a large document has tens of thousands of
-// ranges in one message.
+// The protocol's JSON at the server's edge, both ways: positions and ranges
+// read into byte offsets of a document, and the features' answers written
+// with positions in the encoding agreed at initialize. Objects are built
+// member by member: a nested initializer list copies each level again, and
+// a large document has tens of thousands of ranges in one message.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "completion.h"
+#include "diagnostics.h"
 #include "documents.h"
+#include "formatting.h"
+#include "hover.h"
 #include "rpc.h"
+#include "symbols.h"
 
 namespace trundlet_lsp {
 
-// {line, character} read from `json`; a JSON exception when it is not one.
-Position positionFrom(const Json& json);
+// ---- Read from the client ------------------------------------------------
+
+// {start, end} of {line, character} read from `json`; a JSON exception when
+// it is not one.
 Range rangeFrom(const Json& json);
 
-// One entry of didChange's contentChanges: a range and its text, or only a text.
-Change changeFrom(const Json& json);
+// The byte offset in `document` of the position `json`; none when its line
+// is past the document's last.
+std::optional<std::size_t> offsetFrom(const Document& document, const Json& json,
+                                      Encoding encoding);
 
-Json positionJson(const Position& position);
-Json rangeJson(const Range& range);
+// The bytes from the start of the first line that `range` touches to the
+// start of its last, for re-indenting those lines: a line that the range
+// ends at the start of is left out, and a range past the text's end ends at
+// its last line; none when it touches no line.
+std::optional<ByteRange> linesTouched(const Document& document, const Range& range);
 
-// A Location: `range` in the document at `uri`.
-Json location(const std::string& uri, const Range& range);
+// Applies one entry of didChange's contentChanges: its text in place of its
+// range, or of the whole text when it has none.
+void applyChange(Document& document, const Json& change, Encoding encoding);
+
+// ---- Written to the client -----------------------------------------------
+
+Json rangeJson(const Document& document, ByteRange range, Encoding encoding);
+
+// A Location: `range` in `document`, at `uri`.
+Json locationJson(const std::string& uri, const Document& document, ByteRange range,
+                  Encoding encoding);
+
+// The diagnostics, in the order given, their positions counted on along
+// each line once; their messages are moved into the JSON.
+Json diagnosticsJson(const Document& document, std::vector<Diagnostic> diagnostics,
+                     Encoding encoding);
+
+Json editsJson(const Document& document, const std::vector<TextEdit>& edits, Encoding encoding);
+
+Json symbolsJson(const Document& document, const std::vector<Symbol>& symbols, Encoding encoding);
+
+Json hoverJson(const Document& document, const Hover& hover, Encoding encoding);
+
+Json completionJson(const std::vector<CompletionItem>& items);
 
 }  // namespace trundlet_lsp

@@ -7,7 +7,8 @@ namespace trundlet_lsp {
 namespace {
 
 Json errorResponse(const Json& id, int code, std::string message) {
-  return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", std::move(message)}}}};
+  return {
+      {"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", std::move(message)}}}};
 }
 
 Json resultResponse(const Json& id, Json result) {
@@ -29,7 +30,9 @@ Json notificationMessage(std::string_view method, Json params) {
 std::optional<Json> Dispatcher::handle(std::string_view body) {
   Json message = Json::parse(body, nullptr, false);
   if (message.is_discarded()) return errorResponse(nullptr, error_code::parseError, "not JSON");
-  if (!message.is_object()) return errorResponse(nullptr, error_code::invalidRequest, "not an object");
+  if (!message.is_object()) {
+    return errorResponse(nullptr, error_code::invalidRequest, "not an object");
+  }
   auto method = message.find("method");
   auto id = message.find("id");
   if (method == message.end()) return std::nullopt;  // a response to a request of ours

@@ -45,7 +45,9 @@ class Dispatcher {
 
   explicit Dispatcher(std::ostream& log) : log_(log) {}
 
-  void onRequest(const std::string& method, Request handler) { requests_[method] = std::move(handler); }
+  void onRequest(const std::string& method, Request handler) {
+    requests_[method] = std::move(handler);
+  }
   void onNotification(const std::string& method, Notification handler) {
     notifications_[method] = std::move(handler);
   }

@@ -1,12 +1,13 @@
+// The methods the server answers, and its loop.
 #include "server.h"
 
 #include <cerrno>
-#include <cstring>
+#include <optional>
 #include <sstream>
-#include <vector>
 
 #include <poll.h>
-#include <unistd.h>
+
+#include <trundlet/trundlet.h>
 
 #include "compiler_messages.h"
 #include "completion.h"
@@ -16,18 +17,21 @@
 #include "navigation.h"
 #include "protocol.h"
 #include "settings.h"
-#include <trundlet/trundlet.h>
+#include "symbols.h"
 
 namespace trundlet_lsp {
 namespace {
 
 constexpr int kWarningMessage = 2;
 
-std::string uriOf(const Json& params) { return params.at("textDocument").at("uri").get<std::string>(); }
+std::string uriOf(const Json& params) {
+  return params.at("textDocument").at("uri").get<std::string>();
+}
 
 }  // namespace
 
-Server::Server(int in, int out, std::ostream& log) : in_(in), out_(out), log_(log), dispatcher_(log) {
+Server::Server(int in, int out, std::ostream& log)
+    : transport_(in, out), log_(log), dispatcher_(log) {
   registerLifecycle();
   registerDocuments();
   registerQueries();
@@ -44,29 +48,51 @@ void Server::registerLifecycle() {
 void Server::registerDocuments() {
   dispatcher_.onNotification("textDocument/didOpen", [this](Json& p) { didOpen(p); });
   dispatcher_.onNotification("textDocument/didChange", [this](const Json& p) { didChange(p); });
-  dispatcher_.onNotification("textDocument/didSave", [this](const Json& p) { didSave(p); });
+  dispatcher_.onNotification("textDocument/didSave", [this](const Json& p) { compile(uriOf(p)); });
   dispatcher_.onNotification("textDocument/didClose", [this](const Json& p) { didClose(p); });
 }
 
 void Server::registerQueries() {
   dispatcher_.onRequest("textDocument/hover", [this](const Json& p) {
-    return hover(documentOf(p), positionFrom(p.at("position")), encoding_);
+    const Document& document = documentOf(p);
+    std::optional<std::size_t> offset = offsetFrom(document, p.at("position"), encoding_);
+    std::optional<Hover> found = offset ? hover(document, *offset) : std::nullopt;
+    return found ? hoverJson(document, *found, encoding_) : Json(nullptr);
   });
   dispatcher_.onRequest("textDocument/definition", [this](const Json& p) {
-    return definition(uriOf(p), documentOf(p), positionFrom(p.at("position")), encoding_);
+    const Document& document = documentOf(p);
+    std::optional<std::size_t> offset = offsetFrom(document, p.at("position"), encoding_);
+    std::optional<ByteRange> found = offset ? definition(document, *offset) : std::nullopt;
+    return found ? locationJson(uriOf(p), document, *found, encoding_) : Json(nullptr);
   });
   dispatcher_.onRequest("textDocument/references", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    std::optional<std::size_t> offset = offsetFrom(document, p.at("position"), encoding_);
     bool declaration = p.value("/context/includeDeclaration"_json_pointer, false);
-    return references(uriOf(p), documentOf(p), positionFrom(p.at("position")), declaration, encoding_);
+    Json locations = Json::array();
+    if (!offset) return locations;
+    for (ByteRange found : references(document, *offset, declaration)) {
+      locations.push_back(locationJson(uriOf(p), document, found, encoding_));
+    }
+    return locations;
   });
-  dispatcher_.onRequest("textDocument/documentSymbol",
-                        [this](const Json& p) { return documentSymbols(documentOf(p), encoding_); });
-  dispatcher_.onRequest("textDocument/completion", [this](const Json& p) { return completionItems(documentOf(p)); });
+  dispatcher_.onRequest("textDocument/documentSymbol", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    return symbolsJson(document, documentSymbols(document), encoding_);
+  });
+  dispatcher_.onRequest("textDocument/completion", [this](const Json& p) {
+    return completionJson(completionItems(documentOf(p)));
+  });
   // The client's formatting options are not read: always tabs.
-  dispatcher_.onRequest("textDocument/formatting",
-                        [this](const Json& p) { return formatDocument(documentOf(p), encoding_); });
+  dispatcher_.onRequest("textDocument/formatting", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    return editsJson(document, formatDocument(document), encoding_);
+  });
   dispatcher_.onRequest("textDocument/rangeFormatting", [this](const Json& p) {
-    return formatRange(documentOf(p), rangeFrom(p.at("range")), encoding_);
+    const Document& document = documentOf(p);
+    std::optional<ByteRange> lines = linesTouched(document, rangeFrom(p.at("range")));
+    if (!lines) return Json::array();
+    return editsJson(document, formatLines(document, lines->from, lines->to), encoding_);
   });
 }
 
@@ -98,7 +124,7 @@ void Server::didOpen(Json& params) {
   std::string uri = item.at("uri").get<std::string>();
   std::string& text = item.at("text").get_ref<std::string&>();  // taken, not copied
   Document& document = documents_.open(uri, std::move(text), item.value("version", 0));
-  translatorFound_[uri] = translatorDiagnostics(document, encoding_);
+  findByTranslator(uri, document);
   compilerFound_.erase(uri);
   publish(uri);
   compile(uri);
@@ -108,17 +134,13 @@ void Server::didChange(const Json& params) {
   std::string uri = uriOf(params);
   Document* document = documents_.find(uri);
   if (!document) return;
-  for (const Json& change : params.at("contentChanges")) document->apply(changeFrom(change), encoding_);
+  for (const Json& change : params.at("contentChanges")) applyChange(*document, change, encoding_);
   document->setVersion(params["textDocument"].value("version", document->version()));
   // The compiler's messages were about the text before: they come back at the next save.
   compiles_.cancel(uri);
   compilerFound_.erase(uri);
-  translatorFound_[uri] = translatorDiagnostics(*document, encoding_);
+  findByTranslator(uri, *document);
   publish(uri);
-}
-
-void Server::didSave(const Json& params) {
-  compile(uriOf(params));
 }
 
 void Server::didClose(const Json& params) {
@@ -127,7 +149,12 @@ void Server::didClose(const Json& params) {
   documents_.close(uri);
   translatorFound_.erase(uri);
   compilerFound_.erase(uri);
-  send(notificationMessage("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", Json::array()}}));
+  send(notificationMessage("textDocument/publishDiagnostics",
+                           {{"uri", uri}, {"diagnostics", Json::array()}}));
+}
+
+void Server::findByTranslator(const std::string& uri, const Document& document) {
+  translatorFound_[uri] = diagnosticsJson(document, translatorDiagnostics(document), encoding_);
 }
 
 void Server::publish(const std::string& uri) {
@@ -154,7 +181,8 @@ void Server::compile(const std::string& uri) {
   if (!document || !settings_.onSave) return;
   trundlet::Options options;
   options.lineDirectives = true;
-  trundlet::Translation translation = trundlet::translateBytes(document->text(), options, kScriptName);
+  trundlet::Translation translation =
+      trundlet::translateBytes(document->text(), options, kScriptName);
   compiles_.request(uri, document->version(), std::move(translation.cpp));
   // A compile that cannot start says so before the next message is answered.
   serviceCompiles();
@@ -172,14 +200,14 @@ void Server::compiled(CompileResult& result) {
     if (result.start.noCompiler()) return tellNoCompiler();
     const char* step = result.start.spawning ? "cannot start the compiler"
                                              : "cannot write the C++ to a private folder";
-    log_ << "trundlet-lsp: " << result.uri << ": " << step << ": "
-         << std::strerror(result.start.error) << '\n';
+    log_ << "trundlet-lsp: " << result.uri << ": " << support::explained(step, result.start.problem)
+         << '\n';
     return;
   }
   Document* document = documents_.find(result.uri);
   if (!document || document->version() != result.version) return;
-  compilerFound_[result.uri] =
-      compilerDiagnostics(result.output, kScriptName, *document, encoding_);
+  compilerFound_[result.uri] = diagnosticsJson(
+      *document, compilerDiagnostics(result.output, kScriptName, *document), encoding_);
   publish(result.uri);
 }
 
@@ -189,7 +217,8 @@ void Server::tellNoCompiler() {
   toldNoCompiler_ = true;
   std::string message = "trundlet-lsp: no C++ compiler \"" + compilerOf(settings_) +
                         "\": the compiler's errors are not shown, the translator's are";
-  send(notificationMessage("window/showMessage", {{"type", kWarningMessage}, {"message", message}}));
+  send(
+      notificationMessage("window/showMessage", {{"type", kWarningMessage}, {"message", message}}));
 }
 
 // Says once, until the compiler or the time limit changes, that a compile
@@ -209,30 +238,14 @@ void Server::tellTimeLimit(const std::string& uri) {
       notificationMessage("window/showMessage", {{"type", kWarningMessage}, {"message", message}}));
 }
 
-void Server::send(const Json& message) {
-  if (outputBroken_) return;
-  std::string bytes = frame(serialize(message));
-  for (std::size_t done = 0; done < bytes.size();) {
-    ssize_t wrote = ::write(out_, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      outputBroken_ = true;
-      return;
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-}
+void Server::send(const Json& message) { transport_.send(serialize(message)); }
 
 // Reads what the client sent and handles every whole message in it; false
 // at the end of the input.
 bool Server::readInput() {
-  static std::vector<char> buffer(std::size_t{1} << 20);
-  ssize_t got = ::read(in_, buffer.data(), buffer.size());
-  if (got < 0) return errno == EINTR || errno == EAGAIN;
-  if (got == 0) return false;
-  reader_.feed({buffer.data(), static_cast<std::size_t>(got)});
+  if (!transport_.receive()) return false;
   std::string body;
-  while (!dispatcher_.exited() && reader_.next(body)) {
+  while (!dispatcher_.exited() && transport_.next(body)) {
     try {
       if (auto reply = dispatcher_.handle(body)) send(*reply);
     } catch (const std::exception& error) {
@@ -244,8 +257,8 @@ bool Server::readInput() {
 
 int Server::run() {
   std::vector<pollfd> fds;
-  while (!dispatcher_.exited() && !outputBroken_) {
-    fds.assign(1, pollfd{in_, POLLIN, 0});
+  while (!dispatcher_.exited() && !transport_.broken()) {
+    fds.assign(1, pollfd{transport_.input(), POLLIN, 0});
     compiles_.addPollFds(fds);
     if (::poll(fds.data(), fds.size(), compiles_.pollTimeout()) < 0 && errno != EINTR) break;
     if (fds[0].revents != 0 && !readInput()) break;

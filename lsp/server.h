@@ -1,17 +1,22 @@
 // The language server: reads framed messages from one descriptor, answers
 // on another, and compiles saved documents in the background, all from one
 // loop that waits on its input and the compilers together, never on one
-// compiler alone.
+// compiler alone. The server alone speaks JSON: it reads each request into
+// byte offsets, asks the features, and writes their answers in the
+// protocol's positions. It keeps no state beyond itself: two servers in one
+// process share nothing.
 #pragma once
 
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "compiles.h"
 #include "documents.h"
-#include "framing.h"
+#include "positions.h"
 #include "rpc.h"
+#include "transport.h"
 
 namespace trundlet_lsp {
 
@@ -32,11 +37,11 @@ class Server {
 
   void didOpen(Json& params);
   void didChange(const Json& params);
-  void didSave(const Json& params);
   void didClose(const Json& params);
 
   // The open document that `params` name; an error response when none is open.
   Document& documentOf(const Json& params);
+  void findByTranslator(const std::string& uri, const Document& document);
   void publish(const std::string& uri);
   void compile(const std::string& uri);
   void serviceCompiles();
@@ -47,10 +52,9 @@ class Server {
   bool readInput();
   void send(const Json& message);
 
-  int in_, out_;
+  Transport transport_;
   std::ostream& log_;
   Dispatcher dispatcher_;
-  MessageReader reader_;
   Documents documents_;
   CompileSettings settings_;
   Compiles compiles_{settings_};
@@ -60,7 +64,6 @@ class Server {
   std::map<std::string, Json> compilerFound_;    // per uri, of its current text
   bool toldNoCompiler_ = false;
   bool toldTimeLimit_ = false;
-  bool outputBroken_ = false;
 };
 
 }  // namespace trundlet_lsp

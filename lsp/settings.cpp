@@ -51,7 +51,9 @@ bool readSettings(const Json& given, CompileSettings& settings) {
       if (flag.is_string()) settings.flags.push_back(flag);
     }
   }
-  if (const Json* onSave = member(read, "compileOnSave", &Json::is_boolean)) settings.onSave = *onSave;
+  if (const Json* onSave = member(read, "compileOnSave", &Json::is_boolean)) {
+    settings.onSave = *onSave;
+  }
   if (const Json* most = member(read, "maxCompiles", &Json::is_number_integer)) {
     settings.most =
         most->is_number_unsigned()

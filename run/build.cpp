@@ -42,12 +42,12 @@ std::string sourceName(const std::string& script) {
 
 // False, after an error line, when the compile did not make the program.
 bool compiled(const ChildEnd& end, const Build& build, const std::string& script) {
-  if (!end.started) {
-    writeError("cannot run the C++ compiler " + inQuotes(build.compiler.path), end.error);
+  if (!end.started()) {
+    writeError("cannot run the C++ compiler " + inQuotes(build.compiler.path), end.notStarted);
   } else if (end.status != 0) {
     writeError(inQuotes(script) + " did not compile");
   }
-  return end.started && end.status == 0;
+  return end.succeeded();
 }
 
 // A digest of `path` and of what changes with its file: the device and inode
@@ -93,11 +93,11 @@ ChildEnd compileWhole(const WorkFolder& work, const Build& build, const Prelude&
   ChildSetup setup;
   setup.folder = work.fd();
   setup.parts = prelude.entry.usable() ? prelude.entry.folder() : -1;
-  return runChild(
-      compileCommand(build.compiler, build.flags, build.extra, prelude.parts,
-                     inDescriptor(kFolderDescriptor, source),
-                     inDescriptor(kFolderDescriptor, std::string(kProgram) + "/" + kProgram)),
-      setup);
+  std::string program = std::string(kProgram) + "/" + kProgram;
+  return runChild(compileCommand(build.compiler, build.flags, build.extra, prelude.parts,
+                                 support::inDescriptor(kFolderDescriptor, source),
+                                 support::inDescriptor(kFolderDescriptor, program)),
+                  setup);
 }
 
 // Compiles `source` through the launcher and links it without, in two calls
@@ -107,7 +107,7 @@ ChildEnd compileApart(const WorkFolder& work, const Build& build, const std::str
   setup.folder = work.fd();
   setup.inFolder = true;
   ChildEnd end = runChild(objectCommand(build.compiler, build.flags, source, kObject), setup);
-  if (!end.started || end.status != 0) return end;
+  if (!end.succeeded()) return end;
   return runChild(linkCommand(build.compiler, kObject, std::string(kProgram) + "/" + kProgram),
                   setup);
 }
@@ -159,7 +159,7 @@ Problem identify(const Cache& cache, Build& build) {
   if (read || !parseCompilerRecord(text, cache.digest(), facts)) {
     if (read.error != ENOENT) {
       warnDamaged(cache.pathOf(Area::compilers, file),
-                  read ? support::describe(read) : "it is not as it was written");
+                  read ? read : Problem{"it is not as it was written", 0});
     }
     if (Problem problem = askCompiler(cache, build.compiler, facts)) return problem;
     // Only saves time next run: a failure does no harm.

@@ -135,7 +135,7 @@ Problem Cache::loadSecret() {
     if (!read && parseSecret(text, secret_)) return {};
     if (read.error != ENOENT) {
       warnDamaged(root_.path + "/" + kSecretName,
-                  read ? support::describe(read) : "it is not as it was written");
+                  read ? read : Problem{"it is not as it was written", 0});
       if (Problem removed = support::removeTree(root, kSecretName)) return removed;
     }
     if (Problem made = makeSecret(root)) return made;

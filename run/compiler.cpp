@@ -31,7 +31,7 @@ std::string absolute(const std::string& path) {
   return whole;
 }
 
-// The errno that tells why `path` cannot be run as a program.
+// The error number that tells why `path` cannot be run as a program.
 int whyNotAProgram(const std::string& path) {
   struct stat info {};
   if (path.empty()) return ENOENT;
@@ -122,11 +122,13 @@ support::Problem findCompiler(Compiler& compiler) {
 
 support::Problem askVersion(Compiler& compiler, std::string& version) {
   ChildSetup setup;
-  setup.output = Output::captured;
+  setup.output = support::Output::captured;
   setup.captured = &version;
   setup.seconds = kVersionSeconds;
   ChildEnd end = runChild({compiler.path, "--version"}, setup);
-  if (!end.started) return {"cannot run the C++ compiler " + inQuotes(compiler.path), end.error};
+  if (!end.started()) {
+    return {"cannot run the C++ compiler " + inQuotes(compiler.path), end.notStarted.error};
+  }
   if (end.timedOut) {
     return {"the C++ compiler " + inQuotes(compiler.path) + " did not tell its version within " +
                 std::to_string(kVersionSeconds) + " seconds",
@@ -142,15 +144,15 @@ support::Problem askVersion(Compiler& compiler, std::string& version) {
 std::string fasterLinker(const Compiler& compiler, int folder) {
   if (writeFileAt(folder, "probe.cpp", "int main() { return 0; }\n")) return "";
   ChildSetup setup;
-  setup.output = Output::silent;
+  setup.output = support::Output::discarded;
   setup.folder = folder;
-  std::string source = inDescriptor(kFolderDescriptor, "probe.cpp");
-  std::string probe = inDescriptor(kFolderDescriptor, "probe");
+  std::string source = support::inDescriptor(kFolderDescriptor, "probe.cpp");
+  std::string probe = support::inDescriptor(kFolderDescriptor, "probe");
   for (const char* name : {"mold", "lld", "gold"}) {
     if (onPath(std::string("ld.") + name).empty()) continue;
     std::string flag = std::string("-fuse-ld=") + name;
     ChildEnd end = runChild({compiler.path, flag, source, "-o", probe}, setup);
-    if (end.started && end.status == 0) return flag;
+    if (end.succeeded()) return flag;
   }
   return "";
 }

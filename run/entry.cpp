@@ -28,16 +28,18 @@ constexpr std::time_t kIdle = 24 * 60 * 60;
 constexpr int kEntryFile = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 // What is in an entry folder's place, said in words.
-std::string notAFolder(int area, const std::string& key, int error) {
+Problem notAFolder(int area, const std::string& key, int error) {
   struct stat info {};
   bool there = ::fstatat(area, key.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-  if (there && S_ISLNK(info.st_mode)) return "it is a symbolic link";
-  if (there && !S_ISDIR(info.st_mode)) return "it is not a folder";
-  return support::describe(problemOf(error));
+  if (there && S_ISLNK(info.st_mode)) return {"it is a symbolic link", 0};
+  if (there && !S_ISDIR(info.st_mode)) return {"it is not a folder", 0};
+  return problemOf(error);
 }
 
-std::string fileDamage(const std::string& name, const std::string& what) {
-  return inQuotes(name) + ": " + what;
+// The damage of the entry's file `name`: "'NAME'[: WHAT]" and its error number.
+Problem fileDamage(const std::string& name, Problem problem) {
+  problem.message = support::explained(inQuotes(name), {problem.message, 0});
+  return problem;
 }
 
 // The digest of the whole file open as `fd`; empty when it cannot be read.
@@ -123,20 +125,22 @@ Problem Entry::publish(const Cache& cache, int work, const std::string& name,
   entry = Entry();
   entry.damage_ = entry.load(std::move(fd));
   if (entry.usable()) return {};
-  return entry.damage_.empty() ? support::problemOf(ENOENT) : Problem{entry.damage_, 0};
+  return entry.damage_ ? entry.damage_ : support::problemOf(ENOENT);
 }
 
-std::string Entry::load(Descriptor folder) {
+Problem Entry::load(Descriptor folder) {
   struct stat info {};
   if (::fstat(folder.get(), &info) != 0 || info.st_uid != ::geteuid()) {
-    return "it belongs to another user";
+    return {"it belongs to another user", 0};
   }
   std::string text;
   if (Problem problem = readSmallFileAt(folder.get(), "record", text)) {
-    return problem.error == ENOENT ? "" : fileDamage("record", support::describe(problem));
+    return problem.error == ENOENT ? Problem{} : fileDamage("record", problem);
   }
   std::vector<RecordedFile> files;
-  if (!parseEntryRecord(text, files)) return fileDamage("record", "it is not as it was written");
+  if (!parseEntryRecord(text, files)) {
+    return fileDamage("record", {"it is not as it was written", 0});
+  }
   std::vector<Descriptor> open;
   for (const RecordedFile& file : files) {
     Descriptor fd(::openat(folder.get(), file.name.c_str(), kEntryFile));
@@ -144,17 +148,17 @@ std::string Entry::load(Descriptor folder) {
     Problem problem =
         fd.valid() ? checkOwnFile(fd.get(), info) : whyNotOpened(folder.get(), file.name, error);
     // A part that is missing is built again, as a missing entry is, without a word.
-    if (problem.error == ENOENT) return "";
-    if (problem) return fileDamage(file.name, support::describe(problem));
+    if (problem.error == ENOENT) return {};
+    if (problem) return fileDamage(file.name, problem);
     if (static_cast<std::uint64_t>(info.st_size) != file.size) {
-      return fileDamage(file.name, "it is not of the size recorded");
+      return fileDamage(file.name, {"it is not of the size recorded", 0});
     }
     open.push_back(std::move(fd));
   }
   folder_ = std::move(folder);
   files_ = std::move(files);
   open_ = std::move(open);
-  return "";
+  return {};
 }
 
 int Entry::file(const std::string& name) const {
@@ -164,13 +168,13 @@ int Entry::file(const std::string& name) const {
   return -1;
 }
 
-std::string Entry::checkDigests(const Cache& cache) const {
+Problem Entry::checkDigests(const Cache& cache) const {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (digestOf(open_[i].get(), cache.digest()) != files_[i].digest) {
-      return fileDamage(files_[i].name, "it does not match its digest");
+      return fileDamage(files_[i].name, {"it does not match its digest", 0});
     }
   }
-  return "";
+  return {};
 }
 
 void Entry::touch() const { ::futimens(folder_.get(), nullptr); }

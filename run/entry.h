@@ -35,7 +35,7 @@ class Entry {
                                   const std::string& key, bool replace, Entry& entry);
 
   bool usable() const { return folder_.valid(); }
-  const std::string& damage() const { return damage_; }
+  const support::Problem& damage() const { return damage_; }
   int folder() const { return folder_.get(); }
 
   // The open file `name` of the entry; -1 when it has none.
@@ -43,7 +43,7 @@ class Entry {
 
   // Reads each file whole: the first one whose digest is not the one
   // recorded, as damage; empty when all match.
-  std::string checkDigests(const Cache& cache) const;
+  support::Problem checkDigests(const Cache& cache) const;
 
   // Marks the entry as just used, for eviction.
   void touch() const;
@@ -51,12 +51,12 @@ class Entry {
  private:
   // Checks the held folder against its record: the damage, or empty, and
   // then the entry holds it unless a part is missing.
-  std::string load(support::Descriptor folder);
+  support::Problem load(support::Descriptor folder);
 
   support::Descriptor folder_;
   std::vector<RecordedFile> files_;
   std::vector<support::Descriptor> open_;
-  std::string damage_;
+  support::Problem damage_;
 };
 
 // Removes `name` in the folder open as `folder` when no run holds it: an

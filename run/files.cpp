@@ -20,23 +20,13 @@ using support::problemOf;
 Problem writeFileAt(int folder, const std::string& name, std::string_view text) {
   // A random part makes the name this run's own among racing runs.
   std::string temporary = name + "." + support::randomHex(6) + ".tmp";
-  Descriptor fd(::openat(folder, temporary.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!fd.valid()) {
+  if (Problem problem = support::writeNewFileAt(folder, temporary, text)) return problem;
+  if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
     int error = errno;
+    ::unlinkat(folder, temporary.c_str(), 0);
     return problemOf(error);
   }
-  Problem problem = support::writeAll(fd.get(), text);
-  if (::close(fd.release()) != 0 && !problem) {
-    int error = errno;
-    problem = problemOf(error);
-  }
-  if (!problem && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
-    int error = errno;
-    problem = problemOf(error);
-  }
-  if (problem) ::unlinkat(folder, temporary.c_str(), 0);
-  return problem;
+  return {};
 }
 
 Problem checkOwnFile(int fd, struct stat& info) {

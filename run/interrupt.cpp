@@ -1,7 +1,6 @@
 // A flag set by the handler, and the mask that holds the signals until a wait.
 #include "interrupt.h"
 
-#include <cerrno>
 #include <csignal>
 #include <ctime>
 
@@ -75,12 +74,11 @@ void endIfCaught() {
   ::_exit(128 + signal);  // only if the caller blocked the signal
 }
 
-int waitReady(pollfd* fds, nfds_t count, int milliseconds) {
+void waitReady(pollfd* fds, nfds_t count, int milliseconds) {
   timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  int ready =
-      ::ppoll(fds, count, milliseconds < 0 ? nullptr : &limit, blocked ? &starting : nullptr);
-  if (ready < 0 && errno == EINTR) return 0;
-  return ready;
+  // A signal ends the wait with EINTR, as it should; any other error leaves
+  // every revents 0, as a wait whose time is up does.
+  ::ppoll(fds, count, milliseconds < 0 ? nullptr : &limit, blocked ? &starting : nullptr);
 }
 
 const sigset_t& startingMask() {

@@ -22,10 +22,9 @@ int caughtSignal();
 // Ends the process by the caught signal, if there is one.
 void endIfCaught();
 
-// Waits until one of `fds` is ready, `milliseconds` have passed (-1: no
-// limit) or an ending signal comes. poll's count, 0 when the time is up or
-// a signal came (caughtSignal tells), -1 with errno on an error.
-int waitReady(pollfd* fds, nfds_t count, int milliseconds);
+// Waits until one of `fds` is ready (their revents tell), `milliseconds`
+// have passed (-1: no limit) or an ending signal comes (caughtSignal tells).
+void waitReady(pollfd* fds, nfds_t count, int milliseconds);
 
 // The signal mask the runner started with, which every program it starts gets.
 const sigset_t& startingMask();

@@ -5,42 +5,36 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+#include "problem.h"
+
 namespace trundlet_run {
 
 // How a child ended.
 struct ChildEnd {
-  bool started = false;  // false: it could not be started, and `error` says why
-  int error = 0;
-  int status = 0;         // its exit status, or 128 + the signal that ended it
-  bool timedOut = false;  // it was stopped at its time limit
+  support::Problem notStarted;  // why it could not be started; empty when it was
+  int status = 0;               // its exit status, or 128 + the signal that ended it
+  bool timedOut = false;        // it was stopped at its time limit
+
+  bool started() const { return !notStarted.failed(); }
+  bool succeeded() const { return started() && status == 0; }
 };
 
-// Where a child's output goes.
-enum class Output {
-  toErrors,  // standard output too to the runner's standard error: its own output is the program's
-  silent,    // both to /dev/null
-  captured,  // standard output into ChildSetup::captured, standard error the runner's
-};
-
-// The descriptor numbers at which a child finds the folders it is given.
+// The descriptor numbers at which a child finds the folders it is given, by
+// paths that no link can redirect (support::inDescriptor). The child's
+// working folder stays the runner's unless it is asked to work in its
+// folder, so that the user's own flags name files as they were written.
 constexpr int kPartsDescriptor = 3;
 constexpr int kFolderDescriptor = 4;
 
-// The folder that a child finds at `descriptor`, by a path that no link can
-// redirect: /proc/self/fd/N. The child's working folder stays the runner's
-// unless it is asked to work in its folder, so that the user's own flags
-// name files as they were written.
-std::string descriptorPath(int descriptor);
-
-// `name` in that folder.
-std::string inDescriptor(int descriptor, const std::string& name);
-
 struct ChildSetup {
-  Output output = Output::toErrors;
-  std::string* captured = nullptr;  // for Output::captured
-  // The run's folder, found at kFolderDescriptor and as TMPDIR, when not -1:
-  // a compiler's own temporary files then go with it, even those of a
-  // compiler stopped half-way.
+  // Standard output to the runner's standard error (the runner's own output
+  // is the program's), to /dev/null with standard error, or captured.
+  support::Output output = support::Output::onErrors;
+  std::string* captured = nullptr;  // for support::Output::captured
+  // The run's folder, found at kFolderDescriptor and as the child's TMPDIR,
+  // when not -1: a compiler's own temporary files then go with it, even
+  // those of a compiler stopped half-way.
   int folder = -1;
   // Works in `folder` rather than in the runner's working folder: a compile
   // whose command line names its files the same in every run.
@@ -49,15 +43,16 @@ struct ChildSetup {
   int seconds = 0;  // the time it may take, 0 for no limit
 };
 
-// Runs `argv` (argv[0] is a path) in a process group of its own and waits
-// for it, its standard input /dev/null. A signal that ends the run stops the
-// whole group; so does the time limit.
+// Runs `argv` (argv[0] is a path) in a process group of its own, with the
+// signal mask the runner was given, and waits for it, its standard input
+// /dev/null. A signal that ends the run stops the whole group; so does the
+// time limit.
 ChildEnd runChild(const std::vector<std::string>& argv, const ChildSetup& setup = {});
 
 // Replaces the runner with the program open as `fd` (its file may be gone
 // already), whose argv is `argv`, with the signal mask the runner was given:
 // the file of the descriptor itself, never one found by a path again.
-// Returns only when that fails: the error number.
-int replaceWith(int fd, const std::vector<std::string>& argv);
+// Returns only when that fails, with why.
+support::Problem replaceWith(int fd, const std::vector<std::string>& argv);
 
 }  // namespace trundlet_run

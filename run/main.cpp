@@ -7,6 +7,7 @@
 #include "cache.h"
 #include "command_line.h"
 #include "runner.h"
+#include "standard_streams.h"
 #include "whole_io.h"
 
 namespace {
@@ -27,6 +28,7 @@ int usageError(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  support::holdStandardDescriptors();
   RunCommand command = trundlet_run::parseRunCommand(argc, argv);
   switch (command.action) {
     case RunCommand::Action::help: return show(trundlet_run::runHelpText());

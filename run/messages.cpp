@@ -1,46 +1,39 @@
 // Lines on standard error.
 #include "messages.h"
 
-#include <cstring>
-
 #include <unistd.h>
 
 #include "interrupt.h"
+#include "standard_streams.h"
 #include "whole_io.h"
 
 namespace trundlet_run {
 namespace {
 
-void writeLine(std::string_view kind, std::string_view message, int error) {
+constexpr std::string_view kProgram = "trundlet-run";
+
+void writeLine(std::string_view message, support::Severity severity) {
   // A run that a signal ends says no more: its compiler was stopped, and
   // the shell tells of the signal.
   if (caughtSignal() != 0) return;
-  std::string line = "trundlet-run: ";
-  line += kind;
-  line += ": ";
-  line += message;
-  if (error != 0) line += std::string(": ") + std::strerror(error);
-  line += '\n';
   // Nothing can be done about a standard error that cannot be written: the run goes on.
-  (void)support::writeAll(STDERR_FILENO, line);
+  support::writeErrorLine(kProgram, message, severity);
 }
 
 }  // namespace
 
-void writeError(std::string_view message, int error) { writeLine("error", message, error); }
+void writeError(std::string_view message) { writeLine(message, support::Severity::error); }
 
 void writeError(std::string_view context, const support::Problem& problem) {
-  writeLine("error", support::explained(context, problem), 0);
+  writeError(support::explained(context, problem));
 }
 
-void writeError(const support::Problem& problem) {
-  writeLine("error", support::describe(problem), 0);
-}
+void writeError(const support::Problem& problem) { writeError(support::describe(problem)); }
 
-void writeWarning(std::string_view message, int error) { writeLine("warning", message, error); }
+void writeWarning(std::string_view message) { writeLine(message, support::Severity::warning); }
 
-void warnDamaged(const std::string& path, const std::string& damage) {
-  writeWarning("replacing the damaged cache entry " + inQuotes(path) + ": " + damage);
+void warnDamaged(const std::string& path, const support::Problem& damage) {
+  writeWarning(support::explained("replacing the damaged cache entry " + inQuotes(path), damage));
 }
 
 std::string inQuotes(std::string_view path) { return trundlet::quoted(path); }

@@ -14,9 +14,8 @@
 
 namespace trundlet_run {
 
-// Writes "trundlet-run: error: MESSAGE[: REASON]" where REASON is the
-// system's text for `error` when it is not 0.
-void writeError(std::string_view message, int error = 0);
+// Writes "trundlet-run: error: MESSAGE".
+void writeError(std::string_view message);
 
 // Writes "trundlet-run: error: CONTEXT[: MESSAGE][: REASON]" for `problem`.
 void writeError(std::string_view context, const support::Problem& problem);
@@ -24,11 +23,12 @@ void writeError(std::string_view context, const support::Problem& problem);
 // Writes "trundlet-run: error: MESSAGE[: REASON]" for `problem`.
 void writeError(const support::Problem& problem);
 
-// The same with "warning".
-void writeWarning(std::string_view message, int error = 0);
+// Writes "trundlet-run: warning: MESSAGE".
+void writeWarning(std::string_view message);
 
-// Warns that the cache entry at `path` is damaged and is being replaced.
-void warnDamaged(const std::string& path, const std::string& damage);
+// Warns that the cache entry at `path` is damaged, as `damage` says, and is
+// being replaced.
+void warnDamaged(const std::string& path, const support::Problem& damage);
 
 // `path` between single quotes, its control bytes escaped.
 std::string inQuotes(std::string_view path);

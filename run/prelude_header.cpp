@@ -31,15 +31,15 @@ std::string preludeKey(const Cache& cache, const Build& build) {
   return digest.hex();
 }
 
-bool succeeded(const ChildEnd& end) { return end.started && end.status == 0; }
-
 // The parts as a compile names them. The header's path is the same where it
 // is made and where it is used: clang's precompiled header keeps the path of
 // its header, and is used only beside it.
 Parts partsOf(const Entry& entry) {
   Parts parts;
-  parts.header = inDescriptor(kPartsDescriptor, "prelude.h");
-  if (entry.file("functions.o") >= 0) parts.object = inDescriptor(kPartsDescriptor, "functions.o");
+  parts.header = support::inDescriptor(kPartsDescriptor, "prelude.h");
+  if (entry.file("functions.o") >= 0) {
+    parts.object = support::inDescriptor(kPartsDescriptor, "functions.o");
+  }
   return parts;
 }
 
@@ -48,7 +48,7 @@ bool compiledIn(const std::vector<std::string>& command, const WorkFolder& work,
   ChildSetup setup;
   setup.folder = work.fd();
   setup.parts = folder;
-  return succeeded(runChild(command, setup));
+  return runChild(command, setup).succeeded();
 }
 
 // Writes the header, and compiles the functions (when the prelude splits
@@ -68,15 +68,15 @@ std::vector<std::string> makeParts(const Build& build, const WorkFolder& work) {
   if (split) {
     if (writeFileAt(folder.get(), "functions.cpp", prelude).failed() ||
         !compiledIn(objectCommand(build.compiler, build.flags,
-                                  inDescriptor(kPartsDescriptor, "functions.cpp"),
-                                  inDescriptor(kPartsDescriptor, "functions.o")),
+                                  support::inDescriptor(kPartsDescriptor, "functions.cpp"),
+                                  support::inDescriptor(kPartsDescriptor, "functions.o")),
                     work, folder.get())) {
       return {};
     }
     ::unlinkat(folder.get(), "functions.cpp", 0);
     names.push_back("functions.o");
   }
-  std::string header = inDescriptor(kPartsDescriptor, "prelude.h");
+  std::string header = support::inDescriptor(kPartsDescriptor, "prelude.h");
   if (!compiledIn(precompileCommand(build.compiler, build.flags, header,
                                     precompiledName(build.compiler, header)),
                   work, folder.get())) {
@@ -102,7 +102,7 @@ Entry makeEntry(const Cache& cache, const Build& build, const WorkFolder& work,
   Entry entry = Entry::find(cache, Area::preludes, key);
   bool replace = entry.usable() && sameFolder(entry.folder(), damaged);
   if (!entry.usable() || replace) {
-    if (!entry.damage().empty()) warnDamaged(cache.pathOf(Area::preludes, key), entry.damage());
+    if (entry.damage()) warnDamaged(cache.pathOf(Area::preludes, key), entry.damage());
     entry = Entry();
     std::vector<std::string> names = makeParts(build, work);
     if (!names.empty())
@@ -143,8 +143,8 @@ Prelude preludeFor(const Cache& cache, const Build& build, const WorkFolder& wor
 bool repairedPrelude(const Cache& cache, const Build& build, const WorkFolder& work,
                      Prelude& prelude) {
   if (!prelude.entry.usable()) return false;
-  std::string damage = prelude.entry.checkDigests(cache);
-  if (damage.empty()) return false;
+  support::Problem damage = prelude.entry.checkDigests(cache);
+  if (!damage) return false;
   std::string key = keyIfPrecompiled(cache, build);
   warnDamaged(cache.pathOf(Area::preludes, key), damage);
   struct stat damaged {};

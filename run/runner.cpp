@@ -10,7 +10,7 @@
 #include "interrupt.h"
 #include "launch.h"
 #include "messages.h"
-#include "script_file.h"
+#include "whole_io.h"
 
 namespace trundlet_run {
 namespace {
@@ -21,7 +21,7 @@ using support::Problem;
 // error line where the reports have not said it all, when nothing may run.
 bool translate(const RunCommand& command, std::string& cpp) {
   std::string bytes;
-  if (Problem problem = readScript(command.script, bytes)) {
+  if (Problem problem = support::readFile(command.script, bytes)) {
     writeError("cannot read " + inQuotes(command.script), problem);
     return false;
   }
@@ -49,8 +49,8 @@ int becomeProgram(Cache& cache, const Entry& entry, const RunCommand& command) {
   entry.touch();
   cache.removeTemporary();
   endIfCaught();
-  int error = replaceWith(entry.file("program"), programArguments(command));
-  writeError("cannot run the compiled program", error);
+  writeError("cannot run the compiled program",
+             replaceWith(entry.file("program"), programArguments(command)));
   return 1;
 }
 
@@ -62,7 +62,7 @@ int compileAndRun(Cache& cache, Build& build, const RunCommand& command, std::ui
   if (Problem problem = identify(cache, build)) return writeError(problem), 1;
   std::string key = programKey(cache, build);
   Entry program = Entry::find(cache, Area::programs, key);
-  if (!program.damage().empty()) warnDamaged(cache.pathOf(Area::programs, key), program.damage());
+  if (program.damage()) warnDamaged(cache.pathOf(Area::programs, key), program.damage());
   if (program.usable()) return becomeProgram(cache, program, command);
   Problem noRoom;
   Made made = makeProgram(cache, build, command.script, key, cap, program, noRoom);

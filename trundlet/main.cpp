@@ -4,7 +4,6 @@
 #include <exception>
 #include <new>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <trundlet/trundlet.h>
@@ -14,23 +13,13 @@
 #include "console_display.h"
 #include "fd_console.h"
 #include "signals.h"
+#include "standard_streams.h"
 #include "translate_file.h"
 
 namespace {
 
 using trundlet::CommandLine;
 using trundlet::FdConsole;
-
-// A standard descriptor that is closed would be taken by the next file the
-// run opens, and console lines would land in the output. /dev/null holds its
-// place instead, open for reading only, so that writing to it (a console
-// line, or OUTPUT named /dev/stdout) fails as it would have; true when `fd`
-// was closed.
-bool holdPlace(int fd) {
-  if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) return false;
-  ::open("/dev/null", O_RDONLY);  // takes the lowest free descriptor: this one
-  return true;
-}
 
 // Help and version go to standard output; 1 when they could not be written.
 int show(FdConsole& out, FdConsole& err, std::string_view text) {
@@ -101,9 +90,11 @@ int run(int argc, char** argv, FdConsole& out, FdConsole& err) {
 
 int main(int argc, char** argv) {
   FdConsole out(STDOUT_FILENO), err(STDERR_FILENO);
-  holdPlace(STDIN_FILENO);
-  if (holdPlace(STDOUT_FILENO)) out.markBroken(EBADF);
-  if (holdPlace(STDERR_FILENO)) err.markBroken(EBADF);
+  // A console line, or OUTPUT named /dev/stdout, on a descriptor that was
+  // closed fails as it would have.
+  support::HeldDescriptors held = support::holdStandardDescriptors();
+  if (held.output) out.markBroken(EBADF);
+  if (held.errors) err.markBroken(EBADF);
   trundlet::installSignalCleanup();
   std::set_terminate(terminated);
   // Memory may run out anywhere, reading the options included; by the time

@@ -255,15 +255,26 @@ TEST(FormatProgram, AnUnreadableFileIsReportedAndTheOthersFormatted) {
   EXPECT_EQ(readFile(dir / "a.trd"), kFormatted);
 }
 
+// A full device, or a standard output that was closed (its place held by
+// /dev/null, open for reading only, so the text is not lost without a word).
 TEST(FormatProgram, AFailedWriteToStandardOutputIsReported) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "a.trd", kUnformatted));
-  ProcessResult result = runProcess(
-      {"/bin/sh", "-c", std::string("exec '") + TRUNDLET_FORMAT_EXE + "' \"$1\" >/dev/full", "sh",
-       dir / "a.trd"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err,
-            "trundlet-format: error: cannot write to standard output: No space left on device\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {">/dev/full", "No space left on device"},
+      {">&-", "Bad file descriptor"},
+  };
+  for (const auto& [redirection, reason] : cases) {
+    SCOPED_TRACE(redirection);
+    ProcessResult result = runProcess({"/bin/sh", "-c",
+                                       std::string("exec '") + TRUNDLET_FORMAT_EXE + "' \"$1\" " +
+                                           redirection,
+                                       "sh", dir / "a.trd"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              std::string("trundlet-format: error: cannot write to standard output: ") + reason +
+                  "\n");
+  }
 }
 
 // A file-size limit is a write that fails, as a full disk is, whether

@@ -82,12 +82,14 @@ TEST(CompileOnSave, NoCompilerIsToldOnceAndTheTranslatorStillWorks) {
   }
 }
 
-// A compiler that logs each run into $RUNS: its pid and its folder's mode.
+// A compiler that logs each run into $RUNS: its pid, its folder's mode
+// (through the link it is named by) and whether that folder is its TMPDIR.
 // Its first run sleeps long; every run reports its number on line 2.
 const char* kSlowCompiler = R"sh(#!/bin/sh
 for last; do :; done
 n=$(ls "$RUNS" | grep -c run)
-stat -c %a "$(dirname "$last")" >> "$RUNS/modes"
+stat -L -c %a "$(dirname "$last")" >> "$RUNS/modes"
+[ "$TMPDIR" = "$(dirname "$last")" ] && echo own >> "$RUNS/tmpdir"
 echo $$ > "$RUNS/run$n.tmp" && mv "$RUNS/run$n.tmp" "$RUNS/run$n"
 if [ "$n" = 0 ]; then sleep 30; fi
 echo "script.trd:2:1: error: run $n"
@@ -120,6 +122,8 @@ TEST_F(StandInCompiler, ANewerSaveCancelsTheOlderCompile) {
   ASSERT_EQ(marks, std::vector<std::string>{"1 1 run 1"});
   EXPECT_TRUE(kill(first, 0) != 0 && errno == ESRCH) << "the first compile still runs";
   EXPECT_EQ(testing_support::readFile(runs + "/modes"), "700\n700\n") << "the compile's folder is not private";
+  EXPECT_EQ(testing_support::readFile(runs + "/tmpdir"), "own\nown\n")
+      << "the compiler's TMPDIR is not its compile's folder";
   EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "a compile's folder stays behind";
 }
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -22,16 +21,9 @@
 namespace lsp_test {
 namespace {
 
-const std::string kServer = TRUNDLET_LSP_EXE;
+using testing_support::alive;
 
-// True while process `pid` runs: not once it has ended, reaped or not.
-bool alive(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (pid <= 0 || !std::getline(stat, line)) return false;
-  std::size_t state = line.rfind(") ");
-  return state != std::string::npos && line[state + 2] != 'Z' && line[state + 2] != 'X';
-}
+const std::string kServer = TRUNDLET_LSP_EXE;
 
 // Waits for `done` to hold, looking every few milliseconds; false when it
 // does not within `wait`, which is only a bound for a fault, never a measure.

@@ -14,6 +14,7 @@
 
 #include "documents.h"
 #include "navigation.h"
+#include "protocol.h"
 
 namespace trundlet_lsp {
 namespace {
@@ -109,6 +110,24 @@ Json locationOf(const std::string& uri, const Site& site) {
             {"end", {{"line", site.line}, {"character", site.end}}}}}};
 }
 
+// The server's answers for a cursor at `position`, as the protocol has them.
+std::size_t offsetAt(const Document& document, Position position) {
+  return document.lines().offsetOf(document.text(), position, Encoding::utf16);
+}
+
+Json definitionAt(const std::string& uri, const Document& document, Position position) {
+  std::optional<ByteRange> found = definition(document, offsetAt(document, position));
+  return found ? locationJson(uri, document, *found, Encoding::utf16) : Json(nullptr);
+}
+
+Json referencesAt(const std::string& uri, const Document& document, Position position) {
+  Json found = Json::array();
+  for (ByteRange call : references(document, offsetAt(document, position), false)) {
+    found.push_back(locationJson(uri, document, call, Encoding::utf16));
+  }
+  return found;
+}
+
 TEST(Navigation, DefinitionAndReferencesFollowTheTranslationsCalls) {
   const std::string uri = "file:///random.trd";
   std::mt19937 random(23);
@@ -128,8 +147,8 @@ TEST(Navigation, DefinitionAndReferencesFollowTheTranslationsCalls) {
       }
       for (std::size_t character : {at.begin, at.end}) {
         Position position{at.line, character};
-        Json found = definition(uri, document, position, Encoding::utf16);
-        Json referenced = references(uri, document, position, false, Encoding::utf16);
+        Json found = definitionAt(uri, document, position);
+        Json referenced = referencesAt(uri, document, position);
         answers += 2;
         wrong += static_cast<std::size_t>(found != definitionOf) +
                  static_cast<std::size_t>(referenced != calls);
@@ -149,7 +168,7 @@ TEST(Navigation, DefinitionAndReferencesFollowTheTranslationsCalls) {
           site = site || (known.line == number && known.begin <= at + 2 && at <= known.end);
         }
         if (site) continue;
-        Json found = definition(uri, document, {number, at}, Encoding::utf16);
+        Json found = definitionAt(uri, document, {number, at});
         ++answers;
         wrong += static_cast<std::size_t>(!found.is_null());
         EXPECT_TRUE(found.is_null()) << script << "\nat " << number << ":" << at;

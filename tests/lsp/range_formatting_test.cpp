@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <trundlet/trundlet.h>
+
 #include "documents.h"
 #include "formatting.h"
-#include <trundlet/trundlet.h>
+#include "protocol.h"
 
 namespace trundlet_lsp {
 namespace {
@@ -133,7 +135,11 @@ TEST(RangeFormatting, EditsOnlyTheLinesOfTheRangeAsTrundletFormatDoes) {
                    << range.start.character << " to " << range.end.line << ":"
                    << range.end.character << (encoding == Encoding::utf8 ? " in UTF-8" : "")
                    << ", text " << testing::PrintToString(text));
-      Json edits = formatRange(Document(text, 1), range, encoding);
+      Document document(text, 1);
+      std::optional<ByteRange> bytes = linesTouched(document, range);
+      Json edits =
+          bytes ? editsJson(document, formatLines(document, bytes->from, bytes->to), encoding)
+                  : Json::array();
       for (const Json& edit : edits) {
         EXPECT_GE(edit["range"]["start"]["line"], first);
         EXPECT_LE(edit["range"]["end"]["line"], last);

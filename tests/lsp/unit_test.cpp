@@ -13,6 +13,7 @@
 #include "documents.h"
 #include "framing.h"
 #include "positions.h"
+#include "protocol.h"
 #include "settings.h"
 
 namespace trundlet_lsp {
@@ -168,7 +169,9 @@ TEST(CompilerMessages, LandOnTheScriptLinesThatCausedThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(marksOf(compilerDiagnostics(c.output, "script.trd", document, Encoding::utf16)), c.marks);
+    Json found = diagnosticsJson(document, compilerDiagnostics(c.output, "script.trd", document),
+                                 Encoding::utf16);
+    EXPECT_EQ(marksOf(found), c.marks);
   }
 }
 

@@ -51,21 +51,47 @@ std::string snapshot(const std::string& path) {
 }
 
 // A process of the attacker's that makes `link` lead to each target in turn,
-// by renaming a new link over it, until it is killed.
-pid_t startFlipping(const NamedUser& attacker, const std::string& link, const std::string& first,
-                    const std::string& second) {
-  std::string next = link + ".next";
-  pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  if (::setgroups(0, nullptr) != 0 || ::setresgid(attacker.gid, attacker.gid, attacker.gid) != 0 ||
-      ::setresuid(attacker.uid, attacker.uid, attacker.uid) != 0) {
-    ::_exit(1);
+// by renaming a new link over it, until it goes: it is killed when this
+// goes, however the test ends, so that a failed round shows as a failure
+// rather than as a test that never ends.
+class Flipper {
+ public:
+  Flipper(const NamedUser& attacker, const std::string& link, const std::string& first,
+          const std::string& second) {
+    pid_ = ::fork();
+    if (pid_ == 0) flip(attacker, link, first, second);
+    // The first link is in place before the first round: a round that came
+    // first would find nothing there, and make the folder its own.
+    struct stat info {};
+    for (int tries = 0; tries < 10000; ++tries) {
+      if (::lstat(link.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) break;
+      ::usleep(1000);
+    }
   }
-  for (bool turn = false;; turn = !turn) {
-    ::symlink(turn ? first.c_str() : second.c_str(), next.c_str());
-    ::rename(next.c_str(), link.c_str());
+  ~Flipper() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
   }
-}
+  Flipper(const Flipper&) = delete;
+  Flipper& operator=(const Flipper&) = delete;
+
+ private:
+  [[noreturn]] static void flip(const NamedUser& attacker, const std::string& link,
+                                const std::string& first, const std::string& second) {
+    if (::setgroups(0, nullptr) != 0 ||
+        ::setresgid(attacker.gid, attacker.gid, attacker.gid) != 0 ||
+        ::setresuid(attacker.uid, attacker.uid, attacker.uid) != 0) {
+      ::_exit(1);
+    }
+    std::string next = link + ".next";
+    for (bool turn = false;; turn = !turn) {
+      ::symlink(turn ? first.c_str() : second.c_str(), next.c_str());
+      ::rename(next.c_str(), link.c_str());
+    }
+  }
+
+  pid_t pid_;
+};
 
 class AttackTest : public RunnerTest {
  protected:
@@ -131,7 +157,19 @@ class AttackTest : public RunnerTest {
               const std::string& cacheHome) {
     std::string precious = snapshot(home_ + "/precious");
     std::string cache = snapshot(home_ + "/.cache");
-    pid_t flipper = startFlipping(attacker_, link, first, second);
+    {
+      Flipper flipper(attacker_, link, first, second);
+      rounds(cacheHome);
+    }
+    EXPECT_FALSE(fs::exists(shared_ + "/pwned")) << "the attacker's program ran as the victim";
+    EXPECT_EQ(snapshot(home_ + "/precious"), precious);
+    EXPECT_EQ(snapshot(home_ + "/.cache"), cache);
+    for (const std::string& name : namesIn(shared_)) {
+      EXPECT_NE(name.rfind("trundlet-run-", 0), 0u) << "a temporary folder is left: " << name;
+    }
+  }
+
+  void rounds(const std::string& cacheHome) {
     for (int round = 0; round < kRounds; ++round) {
       ProcessResult result = runAsVictim(cacheHome);
       ASSERT_EQ(result.out, "stand-in program\n") << "round " << round << ": " << result.err;
@@ -141,16 +179,8 @@ class AttackTest : public RunnerTest {
                                      cacheHome + "/trundlet': ",
                                  0),
                 0u)
-          << result.err;
+          << "round " << round << ": " << result.err;
       ASSERT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    }
-    ::kill(flipper, SIGKILL);
-    ::waitpid(flipper, nullptr, 0);
-    EXPECT_FALSE(fs::exists(shared_ + "/pwned")) << "the attacker's program ran as the victim";
-    EXPECT_EQ(snapshot(home_ + "/precious"), precious);
-    EXPECT_EQ(snapshot(home_ + "/.cache"), cache);
-    for (const std::string& name : namesIn(shared_)) {
-      EXPECT_NE(name.rfind("trundlet-run-", 0), 0u) << "a temporary folder is left: " << name;
     }
   }
 

@@ -56,6 +56,9 @@ void stopReading(RunningChild& child);
 // as runProcess does: the exit status, or 128 + the signal that ended it.
 int finishChild(RunningChild& child);
 
+// True while process `pid` runs: not once it has ended, reaped or not.
+bool alive(int pid);
+
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string readFile(const std::string& path);
 
