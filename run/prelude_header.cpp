@@ -12,7 +12,6 @@
 #include "files.h"
 #include "launch.h"
 #include "messages.h"
-#include "prelude_split.h"
 #include "tree_removal.h"
 
 namespace trundlet_run {
@@ -56,8 +55,8 @@ bool compiledIn(const std::vector<std::string>& command, const WorkFolder& work,
 // of `work`; the names of the files made, or none when the compiler would not.
 std::vector<std::string> makeParts(const Build& build, const WorkFolder& work) {
   const std::string& prelude = trundlet::prelude();
-  std::string declarations;
-  bool split = declarationsOf(prelude, declarations);
+  const std::string& declarations = trundlet::preludeDeclarations();
+  bool split = !declarations.empty();
   support::removeTree(work.fd(), kMaking);  // an earlier try of this run's
   ::mkdirat(work.fd(), kMaking, 0700);
   Descriptor folder(::openat(work.fd(), kMaking, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

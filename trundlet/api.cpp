@@ -10,6 +10,7 @@
 #include "console_display.h"
 #include "line_kinds.h"
 #include "prelude.h"
+#include "prelude_split.h"
 #include "program.h"
 #include "script.h"
 #include "translate.h"
@@ -122,6 +123,14 @@ std::string functionHead(const std::string& header) {
 }
 
 const std::string& prelude() { return preludeText(); }
+
+const std::string& preludeDeclarations() {
+  static const std::string declarations = [] {
+    std::string split;
+    return declarationsOf(preludeText(), split) ? split : std::string();
+  }();
+  return declarations;
+}
 
 std::string compilerText(const KeptReport& kept, std::string_view script,
                          std::string_view severity) {

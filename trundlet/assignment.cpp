@@ -25,18 +25,23 @@ std::size_t callExpression(std::string_view line, std::size_t pos, Sink& sink, F
   sink.appendFrom(line, name, space - name);
   facts.named();
   sink.put('(');
+  // The list starts past the space after the name, unless that space is the arrow's.
+  facts.listStart(space < line.size() && !arrowAt(line, space) ? space + 1 : space);
   // The scan steps off its current character before looking at the next, so
   // the space after the name gives nothing; the arrow's space closes the list.
   std::size_t ended = line.size();
-  scanInPieces(sink, space, line.size(), 1, [line, &ended](std::size_t at, char*& out) {
+  scanInPieces(sink, space, line.size(), 1, [line, &ended, facts](std::size_t at, char*& out) {
     if (arrowAt(line, at)) {
       ended = at;
       return std::string_view::npos;
     }
     if (++at >= line.size()) return at;
-    *out++ = line[at] == ' ' && !arrowAt(line, at) ? ',' : line[at];
+    bool separates = line[at] == ' ' && !arrowAt(line, at);
+    if (separates) facts.separator(at);
+    *out++ = separates ? ',' : line[at];
     return at;
   });
+  facts.listEnd(ended);
   // The call is a statement of its own, then the value goes on as "0".
   sink.append(");");
   sink.lineBreak();

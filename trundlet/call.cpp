@@ -18,10 +18,12 @@ void callStatement(const Line& line, Sink& sink, Reports& reports, Facts facts) 
   }
   facts.named();
   sink.put('(');
+  facts.listStart(std::min(space + 1, text.size()));
   // The space that ends the name is passed over; every later one separates
   // two arguments. No character gives more than one.
   scanInPieces(sink, space + 1, text.size(), 1, [&](std::size_t pos, char*& out) {
     if (text[pos] != '@') {
+      if (text[pos] == ' ') facts.separator(pos);
       expand(kArguments, text[pos], out);
       return pos + 1;
     }
@@ -34,6 +36,7 @@ void callStatement(const Line& line, Sink& sink, Reports& reports, Facts facts) 
     }
     return pos + 2;
   });
+  facts.listEnd(text.size());
   sink.append(");\n");
 }
 

@@ -1,6 +1,12 @@
 // The kind of a line, tested in a fixed order, and the control lines.
+#include <algorithm>
+#include <iterator>
+
+#include <trundlet/facts.h>
+
 #include "line_kinds.h"
 #include "scan.h"
+#include "walk.h"
 
 namespace trundlet {
 namespace {
@@ -8,7 +14,7 @@ namespace {
 // A keyword line: the prefix it begins with, where its copied part starts,
 // and the text around that part. `condition` picks condition rewriting over
 // the plain copy.
-struct Keyword {
+struct KeywordLine {
   LineKind kind;
   std::string_view prefix;
   std::size_t start;
@@ -19,7 +25,7 @@ struct Keyword {
 
 // Tested in this order: "ELSEIF " before "ELSE", which every ELSEIF line also
 // begins with. ELSE copies from position 5, so its fifth character is lost.
-constexpr Keyword kKeywords[] = {
+constexpr KeywordLine kKeywords[] = {
     {LineKind::ifLine, "IF ", 3, "if(", "){\n", true},
     {LineKind::elseIfLine, "ELSEIF ", 7, "else if(", "){\n", true},
     {LineKind::elseLine, "ELSE", 5, "else", "{\n", true},
@@ -53,24 +59,27 @@ void appendCondition(std::string_view line, std::size_t start, Sink& sink) {
   });
 }
 
+// The four block ends, each the whole line, interchangeable.
+constexpr std::string_view kBlockEnds[] = {"ENDIF", "ENDELSEIF", "ENDELSE", "ENDWHILE"};
+
 bool isBlockEnd(std::string_view line) {
   // Most lines are too short or too long to be one, or do not begin with "END".
   if (line.size() < 5 || line.size() > 9 || line.substr(0, 3) != "END") return false;
-  return line == "ENDIF" || line == "ENDELSEIF" || line == "ENDELSE" || line == "ENDWHILE";
+  return std::find(std::begin(kBlockEnds), std::end(kBlockEnds), line) != std::end(kBlockEnds);
 }
 
 // The keyword that `line` begins with, or null. The tests of a line's kind
 // and the keyword lines are the dispatch's hottest code: each is kept inside
 // the translation's dispatch, although the facts' and the kinds' take them too.
-[[gnu::always_inline]] inline const Keyword* keywordOf(std::string_view line) {
-  for (const Keyword& keyword : kKeywords) {
+[[gnu::always_inline]] inline const KeywordLine* keywordOf(std::string_view line) {
+  for (const KeywordLine& keyword : kKeywords) {
     // The first character rules out most keywords before any compare.
     if (keyword.prefix[0] == charAt(line, 0) && beginsWith(line, keyword.prefix)) return &keyword;
   }
   return nullptr;
 }
 
-[[gnu::always_inline]] inline void keywordLine(const Keyword& keyword, std::string_view line,
+[[gnu::always_inline]] inline void keywordLine(const KeywordLine& keyword, std::string_view line,
                                                Sink& out) {
   out.appendShort(keyword.open);
   if (keyword.condition) {
@@ -92,7 +101,7 @@ auto dispatch(std::string_view line, Act& act) {
   if (target != std::string_view::npos) return act.assignment(target);
   if (beginsWith(line, "F_")) return act.call();
   if (isBlockEnd(line)) return act.blockEnd();
-  if (const Keyword* keyword = keywordOf(line)) return act.keyword(*keyword);
+  if (const KeywordLine* keyword = keywordOf(line)) return act.keyword(*keyword);
   return act.invalid();
 }
 
@@ -117,8 +126,10 @@ struct Translate {
     facts.kind(LineKind::blockEnd);
     out.append("}\n");
   }
-  void keyword(const Keyword& keyword) {
+  void keyword(const KeywordLine& keyword) {
     facts.kind(keyword.kind);
+    // The keyword is the prefix without the space that must follow it.
+    facts.keyword(keyword.prefix.size() - (keyword.prefix.back() == ' '), keyword.start);
     keywordLine(keyword, line.text, out);
   }
   void invalid() {
@@ -134,7 +145,7 @@ struct Classify {
   LineKind assignment(std::size_t) { return LineKind::assignment; }
   LineKind call() { return LineKind::call; }
   LineKind blockEnd() { return LineKind::blockEnd; }
-  LineKind keyword(const Keyword& keyword) { return keyword.kind; }
+  LineKind keyword(const KeywordLine& keyword) { return keyword.kind; }
   LineKind invalid() { return LineKind::invalid; }
 };
 
@@ -152,6 +163,18 @@ template void translateLine(const Line&, Sink&, Reports&, Observed);
 LineKind statementKind(std::string_view line) {
   Classify classify;
   return dispatch(line, classify);
+}
+
+const std::vector<Keyword>& keywords() {
+  static const std::vector<Keyword> table = [] {
+    std::vector<Keyword> all;
+    for (const KeywordLine& keyword : kKeywords) all.push_back({keyword.kind, keyword.prefix, false});
+    for (std::string_view end : kBlockEnds) all.push_back({LineKind::blockEnd, end, true});
+    all.push_back({LineKind::enddef, kEnddefLine, true});
+    all.push_back({LineKind::entry, kEntryLine, true});
+    return all;
+  }();
+  return table;
 }
 
 }  // namespace trundlet

@@ -7,7 +7,9 @@
 #include <trundlet/facts.h>
 
 #include "depth.h"
+#include "escape.h"
 #include "line_kinds.h"
+#include "literals.h"
 #include "program.h"
 #include "script.h"
 #include "walk.h"
@@ -67,8 +69,11 @@ class Recorder final : public LineObserver {
     facts_.cpp.clear();
     facts_.call.reset();
     facts_.definition.reset();
+    definition_ = nullptr;
     facts_.escapes.clear();
-    facts_.value = facts_.arrow = facts_.target = Span{};
+    facts_.literals.clear();
+    facts_.value = facts_.arrow = facts_.target = facts_.keyword = facts_.copied = Span{};
+    copied_.clear();
     facts_.number = line.number;
     facts_.windowsLineEnd = line.number == carriageReturn_;
     facts_.start = next_;
@@ -87,23 +92,60 @@ class Recorder final : public LineObserver {
   void finish(std::size_t depth) {
     facts_.depth = depth;
     if (options_.cpp) facts_.cpp = std::string(sink_.text());
+    if (options_.literals) findLiterals();
     visit_(facts_);
     sink_.clear();
   }
 
+  void keyword(std::size_t end, std::size_t copied) override {
+    facts_.keyword = tabs_.span(0, end);
+    facts_.copied = Span{tabs_.at(copied), facts_.size};
+    copied_.push_back({copied, text_.size()});
+  }
+
   void definition(std::size_t begin, std::size_t end) override {
-    facts_.definition = FunctionName{{}, tabs_.span(begin, end), cppAt()};
-    naming_ = &*facts_.definition;
+    facts_.definition = nameAt(tabs_.span(begin, end));
+    naming_ = definition_ = &*facts_.definition;
   }
   void call(std::size_t at, std::size_t end) override {
-    facts_.call = FunctionName{{}, tabs_.span(at, end), cppAt()};
+    facts_.call = nameAt(tabs_.span(at, end));
     naming_ = &*facts_.call;
   }
   void named() override { naming_->name = std::string(sink_.text().substr(naming_->cppAt)); }
+
+  void listStart(std::size_t at) override {
+    list_ = {at, at};
+    pieces_.clear();
+    startPiece(at);
+  }
+  void separator(std::size_t at) override {
+    endPiece(at);
+    // The comma the C++ writes here is no part of the next piece.
+    startPiece(at + 1);
+    piece_.cpp.begin = piece_.nameCpp = cppAt() + 1;
+  }
+  void typeEnd(std::size_t at) override {
+    piece_.name = at + 1;
+    piece_.nameCpp = cppAt() + 1;  // past the space written for the "]"
+  }
+  void listEnd(std::size_t at) override {
+    if (at > list_.begin || !pieces_.empty()) endPiece(at);
+    naming_->list = tabs_.span(list_.begin, at);
+    if (naming_ == definition_) {
+      nameParameters();
+    } else {
+      for (const Piece& piece : pieces_) {
+        naming_->arguments.push_back(tabs_.span(piece.span.begin, piece.span.end));
+      }
+    }
+    if (kind() == LineKind::call) copied_.push_back({list_.begin, at});
+  }
+
   void escape(std::size_t at, char letter, bool known) override {
-    facts_.escapes.push_back({tabs_.at(at), tabs_.at(at + 1), letter, known});
+    facts_.escapes.push_back({tabs_.at(at), tabs_.at(at + 1), letter, known, escaped(letter)});
   }
   void assignment(std::size_t value, std::size_t valueEnd, std::size_t target) override {
+    copied_.push_back({value, valueEnd});
     facts_.value = tabs_.span(value, valueEnd);
     facts_.arrow = tabs_.span(target - 4, target);
     // The target runs on from the arrow to the end of the line, over any tab
@@ -112,7 +154,56 @@ class Recorder final : public LineObserver {
   }
 
  private:
+  // A piece of a list being told, in the line as the scans see it, and
+  // where its C++ and its name's stand in the sink.
+  struct Piece {
+    Span span;
+    Span cpp;
+    std::size_t name = 0;
+    std::size_t nameCpp = 0;
+  };
+
   std::size_t cppAt() const { return sink_.text().size(); }
+
+  // A name at `span` whose C++ follows in the sink.
+  FunctionName nameAt(Span span) const {
+    FunctionName name;
+    name.span = span;
+    name.cppAt = cppAt();
+    return name;
+  }
+
+  void startPiece(std::size_t at) {
+    piece_ = Piece{{at, at}, {cppAt(), cppAt()}, at, cppAt()};
+  }
+  void endPiece(std::size_t at) {
+    piece_.span.end = at;
+    piece_.cpp.end = cppAt();
+    pieces_.push_back(piece_);
+  }
+
+  // A header's pieces as its parameters, their C++ and names from the head written so far.
+  void nameParameters() {
+    std::string_view cpp = sink_.text();
+    for (const Piece& piece : pieces_) {
+      std::size_t nameCpp = std::min(piece.nameCpp, piece.cpp.end);
+      naming_->parameters.push_back(
+          {tabs_.span(piece.span.begin, piece.span.end),
+           tabs_.span(std::min(piece.name, piece.span.end), piece.span.end),
+           std::string(cpp.substr(piece.cpp.begin, piece.cpp.end - piece.cpp.begin)),
+           std::string(cpp.substr(nameCpp, piece.cpp.end - nameCpp))});
+    }
+  }
+
+  // The literals of the parts the line copies, in the file's line.
+  void findLiterals() {
+    for (const Span& part : copied_) {
+      eachLiteral(text_, part.begin, part.end,
+                  [this](std::size_t start, std::size_t stop, Literal::Kind kind) {
+                    facts_.literals.push_back({tabs_.span(start, stop), kind});
+                  });
+    }
+  }
 
   // The size of the file's line that starts at `next_`, tabs included.
   std::size_t fileLineSize() const {
@@ -130,7 +221,12 @@ class Recorder final : public LineObserver {
   std::size_t next_ = 0;   // where the next line starts in `bytes_`
   std::string_view text_;  // the line as the scans see it
   TabMap tabs_;
-  FunctionName* naming_ = nullptr;  // the name being written
+  FunctionName* naming_ = nullptr;      // the name being written
+  FunctionName* definition_ = nullptr;  // the line's definition, when it has one
+  Span list_;                       // the list after it, as the scans see the line
+  Piece piece_;                     // the piece of that list being told
+  std::vector<Piece> pieces_;       // and those before it
+  std::vector<Span> copied_;        // the parts the line copies, for their literals
 };
 
 // The walk's visitor: the program's writer, each line's C++ and what its
@@ -154,12 +250,14 @@ class FactsWalk {
   void body(const Line& line, std::size_t block) { statement(line, block); }
   void enddef(const Line& line, std::size_t block) {
     start(line, block, LineKind::enddef);
+    if (recorder_.detailed(line)) wholeKeyword(line);
     writer_.enddef(line, block);
     recorder_.finish(depth_.outside());
   }
   void unclosed(std::size_t block) { writer_.unclosed(block); }
   void entry(const Line& line) {
     start(line, 0, LineKind::entry);
+    if (recorder_.detailed(line)) wholeKeyword(line);
     writer_.entry(line);
     recorder_.finish(depth_.outside());
   }
@@ -168,6 +266,7 @@ class FactsWalk {
   void end() { writer_.end(); }
 
  private:
+  void wholeKeyword(const Line& line) { recorder_.keyword(line.text.size(), line.text.size()); }
   // A line whose kind the walk decides.
   void start(const Line& line, std::size_t block, LineKind kind) {
     recorder_.begin(line, block);
@@ -179,6 +278,8 @@ class FactsWalk {
     recorder_.begin(line, block);
     if (recorder_.detailed(line)) {
       writer_.body(line, block);
+      // A block end is its keyword, whole, as ENDDEF and ENTRY are.
+      if (recorder_.kind() == LineKind::blockEnd) wholeKeyword(line);
     } else {
       recorder_.kind(statementKind(line.text));
     }
@@ -229,5 +330,7 @@ Status eachLineFacts(std::string_view bytes, const std::function<void(const Line
     return Status::outOfMemory;
   }
 }
+
+LineKind statementKindOf(std::string_view line) { return statementKind(line); }
 
 }  // namespace trundlet

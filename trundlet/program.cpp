@@ -31,16 +31,20 @@ void appendFunctionHead(std::string_view header, Sink& out, Facts facts) {
   out.append(name);
   facts.named();
   out.put('(');
+  facts.listStart(std::min(after + 1, header.size()));
   for (std::size_t pos = after + 1; pos < header.size(); ++pos) {
     char ch = header[pos];
     if (ch == ' ') {
+      facts.separator(pos);
       out.put(',');
     } else if (ch == ']') {
+      facts.typeEnd(pos);
       out.put(' ');
     } else if (ch != '[' && ch != '\0') {
       out.put(ch);
     }
   }
+  facts.listEnd(header.size());
   out.append("){");
 }
 

@@ -6,11 +6,17 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "script.h"
 #include "text.h"
 
 namespace trundlet {
+
+// The lines that the walk compares whole: the main section starts at the
+// first ENTRY outside a block, and ENDDEF closes a block.
+constexpr std::string_view kEntryLine = "ENTRY";
+constexpr std::string_view kEnddefLine = "ENDDEF";
 
 // True for the line that the definition region passes over as a comment:
 // "$" first, or the first line when the file begins with "#!", so that a
@@ -38,7 +44,7 @@ void walk(const Lines& lines, Visitor& visitor) {
   Line line;
   bool more = cursor.next(line);
   std::size_t block = 0;
-  while (more && line.text != "ENTRY" && !visitor.stopped()) {
+  while (more && line.text != kEntryLine && !visitor.stopped()) {
     if (isRegionComment(lines, line)) {
       visitor.comment(line);
       more = cursor.next(line);
@@ -47,7 +53,7 @@ void walk(const Lines& lines, Visitor& visitor) {
     // Inside a block no line is a comment or ENTRY of the region's: every
     // line up to ENDDEF is the body's.
     visitor.header(line, ++block);
-    while ((more = cursor.next(line)) && line.text != "ENDDEF" && !visitor.stopped()) {
+    while ((more = cursor.next(line)) && line.text != kEnddefLine && !visitor.stopped()) {
       visitor.body(line, block);
     }
     if (visitor.stopped()) return;

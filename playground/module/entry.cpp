@@ -11,7 +11,6 @@
 
 #include <trundlet/trundlet.h>
 
-#include "prelude_split.h"
 
 namespace {
 
@@ -140,12 +139,9 @@ val depths(const std::string& script) {
 // The prelude, and its declarations when it splits into declarations and
 // functions (empty otherwise: the program then compiles whole).
 val prelude() {
-  const std::string& text = trundlet::prelude();
-  std::string declarations;
-  if (!trundlet_run::declarationsOf(text, declarations)) declarations.clear();
   val result = val::object();
-  result.set("text", val(text));
-  result.set("declarations", val(declarations));
+  result.set("text", val(trundlet::prelude()));
+  result.set("declarations", val(trundlet::preludeDeclarations()));
   return result;
 }
 

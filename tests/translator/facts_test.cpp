@@ -250,3 +250,157 @@ TEST(Facts, OptionsLeaveOutWhatIsNotWanted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list after a call's name, and its arguments as the translation
+// separates them: a space between two is the C++'s comma; the space that
+// ends the name, an escape's letter and the arrow separate nothing.
+TEST(Facts, ACallsArgumentsAsTheTranslationSeparatesThem) {
+  struct Case {
+    std::string line;
+    Span list;
+    std::vector<Span> arguments;
+  };
+  const std::vector<Case> cases = {
+      {"F_PRINT a b", {8, 11}, {{8, 9}, {10, 11}}},
+      {"F_PRINT  a", {8, 10}, {{8, 8}, {9, 10}}},  // PRINT(,a)
+      {"F_PRINT a ", {8, 10}, {{8, 9}, {10, 10}}},  // PRINT(a,)
+      {"F_PRINT ", {8, 8}, {}},                     // PRINT()
+      {"F_NL", {4, 4}, {}},
+      {"F_PRINT a@_b c", {8, 14}, {{8, 12}, {13, 14}}},
+      {"F_PRINT a@ b", {8, 12}, {{8, 12}}},  // the space is the escape's letter
+      {"\tF_PRINT a\tb c", {9, 14}, {{9, 12}, {13, 14}}},
+      {"[int]F_AVG a b -> m", {11, 14}, {{11, 12}, {13, 14}}},
+      {"[int]F_AVG  a -> m", {11, 13}, {{11, 11}, {12, 13}}},
+      {"[int]F_RAND -> r", {11, 11}, {}},  // the name's space is the arrow's
+      {"[int]F_X a@_b {1} -> y", {9, 17}, {{9, 13}, {14, 17}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    trundlet::LineFacts line = factsOfLine(c.line);
+    ASSERT_TRUE(line.call.has_value());
+    EXPECT_EQ(line.call->list, c.list);
+    EXPECT_EQ(line.call->arguments, c.arguments);
+    EXPECT_TRUE(line.call->parameters.empty());
+  }
+}
+
+// A header's parameters as its function head writes them: the C++ of each
+// between the head's commas, and its name after the last "]".
+TEST(Facts, AHeadersParametersAsItsHeadWritesThem) {
+  struct Expected {
+    Span span, nameSpan;
+    std::string cpp, name;
+  };
+  struct Case {
+    std::string header;
+    Span list;
+    std::vector<Expected> parameters;
+  };
+  const std::vector<Case> cases = {
+      {"[int]F_AVG [int]a [int]b",
+       {11, 24},
+       {{{11, 17}, {16, 17}, "int a", "a"}, {{18, 24}, {23, 24}, "int b", "b"}}},
+      {"[void]F_HELLO", {13, 13}, {}},
+      {"[int]F_X a", {9, 10}, {{{9, 10}, {9, 10}, "a", "a"}}},
+      {"[int]F_X [int]a ", {9, 16}, {{{9, 15}, {14, 15}, "int a", "a"}, {{16, 16}, {16, 16}, "", ""}}},
+      {"[int]F_X [a]b]c", {9, 15}, {{{9, 15}, {14, 15}, "a b c", "c"}}},
+      {"[int]F_X\t [in\tt]n", {10, 17}, {{{10, 17}, {16, 17}, "int n", "n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    std::vector<trundlet::LineFacts> lines = factsOf(c.header + "\nENDDEF\n");
+    ASSERT_TRUE(lines[0].definition.has_value());
+    const trundlet::FunctionName& head = *lines[0].definition;
+    EXPECT_EQ(head.list, c.list);
+    ASSERT_EQ(head.parameters.size(), c.parameters.size());
+    for (std::size_t i = 0; i < c.parameters.size(); ++i) {
+      EXPECT_EQ(head.parameters[i].span, c.parameters[i].span) << i;
+      EXPECT_EQ(head.parameters[i].nameSpan, c.parameters[i].nameSpan) << i;
+      EXPECT_EQ(head.parameters[i].cpp, c.parameters[i].cpp) << i;
+      EXPECT_EQ(head.parameters[i].name, c.parameters[i].name) << i;
+    }
+    EXPECT_TRUE(head.arguments.empty());
+  }
+}
+
+// A keyword line's keyword and what it copies; block ends, ENDDEF and ENTRY
+// are their keyword whole; the table of keywords is the dispatch's.
+TEST(Facts, KeywordsAsTheDispatchTestsThem) {
+  struct Case {
+    std::string line;
+    Span keyword, copied;
+  };
+  const std::vector<Case> cases = {
+      {"IF a=b", {0, 2}, {3, 6}},      {"ELSEIF x", {0, 6}, {7, 8}},
+      {"ELSE", {0, 4}, {4, 4}},        {"ELSEx y", {0, 4}, {5, 7}},  // position 4 is never copied
+      {"\tWHILE\t 1", {1, 6}, {8, 9}}, {"WAIT 2", {0, 4}, {5, 6}},
+      {"TOSS s", {0, 4}, {5, 6}},      {"ENDIF", {0, 5}, {5, 5}},
+      {"\tENDWHILE", {1, 9}, {9, 9}},  {"F_NL", {}, {}},
+      {"IF a -> b", {}, {}},  // an assignment
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    trundlet::LineFacts line = factsOfLine(c.line);
+    EXPECT_EQ(line.keyword, c.keyword);
+    EXPECT_EQ(line.copied, c.copied);
+  }
+  std::vector<trundlet::LineFacts> lines = factsOf("[void]F_A\n\tENDDEF\nENTRY\n");
+  EXPECT_EQ(lines[1].keyword, (Span{1, 7}));
+  EXPECT_EQ(lines[2].keyword, (Span{0, 5}));
+
+  for (const trundlet::Keyword& keyword : trundlet::keywords()) {
+    SCOPED_TRACE(std::string(keyword.text));
+    std::string line(keyword.text);
+    if (!keyword.wholeLine) line += "x";
+    if (keyword.kind == LineKind::enddef) {
+      EXPECT_EQ(factsOf("[void]F_A\n" + line + "\n")[1].kind, keyword.kind);
+    } else if (keyword.kind == LineKind::entry) {
+      EXPECT_EQ(factsOf(line + "\n")[0].kind, keyword.kind);
+    } else {
+      EXPECT_EQ(trundlet::statementKindOf(line), keyword.kind);
+      EXPECT_EQ(trundlet::statementKindOf(line.substr(0, line.size() - 1) + "\r"),
+                keyword.wholeLine ? LineKind::invalid : keyword.kind);
+    }
+  }
+  const std::vector<trundlet::KnownEscape>& known = trundlet::knownEscapes();
+  ASSERT_EQ(known.size(), 2u);
+  EXPECT_EQ(std::string({known[0].letter, known[0].stands, known[1].letter, known[1].stands}), "A@_ ");
+  EXPECT_EQ(factsOfLine("F_PRINT @A@_@x").escapes[1].stands, ' ');
+  EXPECT_EQ(factsOfLine("F_PRINT @x").escapes[0].stands, '\0');
+}
+
+// Literals only where the line copies C++: strings to their closing quote
+// (or the end of the part), characters, numbers that start no name.
+TEST(Facts, LiteralsInWhatTheLineCopies) {
+  using Kind = trundlet::Literal::Kind;
+  struct Case {
+    std::string line;
+    std::vector<std::pair<Span, Kind>> literals;
+  };
+  const std::vector<Case> cases = {
+      {"F_PRINT \"It@_took\" 12 x1", {{{8, 18}, Kind::string}, {{19, 21}, Kind::number}}},
+      {"IF c='x' | n<1.5e3", {{{5, 8}, Kind::character}, {{13, 18}, Kind::number}}},
+      {"[int]2*F_AVG 3 b -> m1", {{{5, 6}, Kind::number}, {{13, 14}, Kind::number}}},
+      {"x -> \"t\"", {}},                                     // a target copies no C++ of its own
+      {"[string]\"a\\\"b -> s", {{{8, 13}, Kind::string}}},  // unterminated: to the value's end
+      {"WAIT 2\t0", {{{5, 8}, Kind::number}}},
+      {"$ \"no\" 1", {}},
+  };
+  trundlet::FactsOptions options;
+  options.literals = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<trundlet::LineFacts> lines = factsOf("ENTRY\n" + c.line + "\n", options);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[1].literals.size(), c.literals.size());
+    for (std::size_t i = 0; i < c.literals.size(); ++i) {
+      EXPECT_EQ(lines[1].literals[i].span, c.literals[i].first) << i;
+      EXPECT_EQ(lines[1].literals[i].kind, c.literals[i].second) << i;
+    }
+  }
+  EXPECT_TRUE(factsOfLine("F_PRINT 1").literals.empty()) << "literals are found only when asked";
+}
+
+}  // namespace

@@ -39,6 +39,15 @@ struct Escape {
   std::size_t letterAt = 0;  // the letter; the line's size for an "@" that ends the line
   char letter = '\0';        // code 0 for an "@" that ends the line
   bool known = false;        // "@A" (an "@") or "@_" (a space); any other letter is reported
+  char stands = '\0';        // what the C++ holds in its place: "@", a space, or code 0 for nothing
+};
+
+// A parameter of a header line, as the function head writes it.
+struct Parameter {
+  Span span;         // as written: "[int]a"
+  Span nameSpan;     // its name, after its last "]"; the whole parameter when it has none
+  std::string cpp;   // what the head writes for it: "int a"
+  std::string name;  // its name there: "a"
 };
 
 // A function's name where the translation writes one: the function that a
@@ -47,6 +56,23 @@ struct FunctionName {
   std::string name;       // as it stands in the C++
   Span span;              // a call's "F_" and name, or a header line's name
   std::size_t cppAt = 0;  // where `name` starts in the line's `cpp`
+  // The list after the name, a call's arguments or a header's parameters:
+  // from just past the space that ends the name to where the list ends (a
+  // call expression's arrow, else the end of the line); empty, at the
+  // name's end, when no space follows the name.
+  Span list;
+  // A call's arguments, as the translation separates them: each space of
+  // the list between two (the C++'s comma). None when the list is empty.
+  std::vector<Span> arguments;
+  std::vector<Parameter> parameters;  // a header's, separated the same way
+};
+
+// A literal in what a line copies into its C++ (a condition, a WAIT or TOSS
+// value, a call's arguments, an assignment's value), as C++ reads it there.
+struct Literal {
+  enum class Kind { string, character, number };
+  Span span;
+  Kind kind = Kind::number;
 };
 
 struct LineFacts {
@@ -67,6 +93,11 @@ struct LineFacts {
   std::optional<FunctionName> call;        // the call written for this line, if any
   std::optional<FunctionName> definition;  // a header line's function
   std::vector<Escape> escapes;             // in the order the translation reads them
+  // A keyword line's keyword ("IF", without its space), a block end, ENDDEF
+  // or ENTRY; and what a keyword line copies after it, its condition or its
+  // value. Empty for other kinds.
+  Span keyword, copied;
+  std::vector<Literal> literals;  // in line order, when FactsOptions::literals
   // An assignment's parts: the value as far as the translation reads it
   // (up to the arrow; past it when an escape takes the arrow's first
   // space; to a byte of code 20, which ends it), the first arrow, and the
@@ -81,6 +112,7 @@ struct FactsOptions {
   std::size_t first = 1;
   std::size_t last = SIZE_MAX;
   bool cpp = true;
+  bool literals = false;
 };
 
 struct Facts {
@@ -92,6 +124,32 @@ struct Facts {
   // are the generated file without its "#line" directives.
   std::string ending;
 };
+
+// A keyword as the translation tests it: the kind of line it makes, and the
+// text that the line begins with ("IF ", with the space that must follow
+// it; "ELSE") or that is the whole line ("ENDIF", "ENDDEF", "ENTRY").
+struct Keyword {
+  LineKind kind;
+  std::string_view text;
+  bool wholeLine;
+};
+
+// Every keyword, in the order the translation tests them; ENDDEF and ENTRY last.
+const std::vector<Keyword>& keywords();
+
+// An escape that stands for something: its letter, and what it gives.
+struct KnownEscape {
+  char letter;
+  char stands;
+};
+
+// The escapes that stand for something ("@A" an "@", "@_" a space).
+const std::vector<KnownEscape>& knownEscapes();
+
+// The kind that a line of a definition block's body or of the main section
+// has, as the translation's dispatch decides it (so never a header, ENDDEF
+// or ENTRY): `line` without its tabs.
+LineKind statementKindOf(std::string_view line);
 
 // The facts of every line of `bytes`, in order.
 Facts lineFacts(std::string_view bytes, const FactsOptions& options = {});

@@ -67,6 +67,12 @@ const std::vector<std::string>& generatedReleaseFlags();
 // The runtime functions that open every generated file.
 const std::string& prelude();
 
+// The prelude's declarations, for code compiled apart from the prelude's
+// functions (a precompiled header, the runner's and the language server's):
+// the prelude with each plain function's body replaced by ";", its
+// templates whole. Empty when the prelude does not split so.
+const std::string& preludeDeclarations();
+
 // ---- The string-taking interface -----------------------------------------
 
 // The four characters that separate a value from its target.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace trundlet_run {
+namespace trundlet {
 
 // Sets `declarations` to `prelude` with the body of each plain function
 // replaced by ";", and everything else (preprocessor lines, using
@@ -16,4 +16,4 @@ namespace trundlet_run {
 // their own: such a prelude is only ever compiled whole.
 bool declarationsOf(std::string_view prelude, std::string& declarations);
 
-}  // namespace trundlet_run
+}  // namespace trundlet

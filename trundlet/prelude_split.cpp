@@ -3,7 +3,7 @@
 
 #include <vector>
 
-namespace trundlet_run {
+namespace trundlet {
 namespace {
 
 std::vector<std::string_view> linesOf(std::string_view text) {
@@ -63,4 +63,4 @@ bool declarationsOf(std::string_view prelude, std::string& declarations) {
   return anyFunction;
 }
 
-}  // namespace trundlet_run
+}  // namespace trundlet

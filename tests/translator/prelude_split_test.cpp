@@ -9,7 +9,7 @@
 
 namespace {
 
-using trundlet_run::declarationsOf;
+using trundlet::declarationsOf;
 
 struct Split {
   const char* name;
