@@ -87,16 +87,23 @@ bool MessageReader::next(std::string& body) {
     if (!readHeader() && skipped_ == before) return false;
   }
   if (buffer_.size() - start_ < bodySize_) return false;
-  body.assign(buffer_, start_, bodySize_);
   inBody_ = false;
+  if (start_ + bodySize_ == buffer_.size() && bodySize_ >= kMoveAtLeast) {
+    // A large body that ends the bytes held (a didOpen) is handed over
+    // rather than copied: a document is held once while it is read.
+    buffer_.erase(0, start_);
+    body.swap(buffer_);
+    buffer_.clear();
+    start_ = 0;
+    return true;
+  }
+  body.assign(buffer_, start_, bodySize_);
   drop(bodySize_);
   return true;
 }
 
-std::string frame(std::string_view body) {
-  std::string framed = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-  framed.append(body);
-  return framed;
+std::string header(std::size_t size) {
+  return "Content-Length: " + std::to_string(size) + "\r\n\r\n";
 }
 
 }  // namespace trundlet_lsp

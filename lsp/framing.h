@@ -32,6 +32,9 @@ class MessageReader {
   static constexpr std::size_t kDefaultMaxBody = std::size_t{1} << 30;
   // A header block longer than this is taken for garbage.
   static constexpr std::size_t kMaxHeader = 8192;
+  // A body at least this large that ends the bytes held is handed over
+  // whole, not copied.
+  static constexpr std::size_t kMoveAtLeast = 65536;
 
  private:
   bool readHeader();
@@ -45,7 +48,7 @@ class MessageReader {
   std::size_t maxBody_;
 };
 
-// `body` with its header, ready to write.
-std::string frame(std::string_view body);
+// The header block of a body of `size` bytes, to write before it.
+std::string header(std::size_t size);
 
 }  // namespace trundlet_lsp

@@ -103,6 +103,24 @@ TEST(MessageReader, GivesTheSameBodiesHoweverTheBytesArrive) {
   }
 }
 
+// A large body that ends the bytes held is handed over rather than copied:
+// what comes after it, in the same read or a later one, is still read.
+TEST(MessageReader, ALargeBodyHandedOverLeavesTheStreamWhole) {
+  const std::string large(MessageReader::kMoveAtLeast + 3, 'x');
+  const std::string stream = header(large.size()) + large + header(2) + "{}" + header(large.size()) + large;
+  for (std::size_t chunk : {stream.size(), std::size_t{4096}, large.size()}) {
+    SCOPED_TRACE(chunk);
+    MessageReader reader;
+    std::vector<std::string> bodies;
+    for (std::size_t at = 0; at < stream.size(); at += chunk) {
+      reader.feed(std::string_view(stream).substr(at, chunk));
+      for (std::string body; reader.next(body);) bodies.push_back(body);
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{large, "{}", large}));
+    EXPECT_FALSE(reader.holdsPart());
+  }
+}
+
 TEST(MessageReader, GarbageWithoutAHeaderEndIsDroppedNotHeld) {
   MessageReader reader;
   std::string body;
