@@ -1,6 +1,9 @@
 // Positions counted in the agreed encoding, and the protocol's objects.
 #include "protocol.h"
 
+#include <charconv>
+#include <cstdint>
+
 namespace trundlet_lsp {
 namespace {
 
@@ -35,6 +38,47 @@ int severityNumber(Severity severity) {
       return 3;
   }
   return 3;
+}
+
+// The writing of a message without a JSON value for each part: the text
+// between the values is the code's, the values are escaped by nlohmann-json
+// and the numbers written as its serializer writes them, in decimal.
+class MessageText {
+ public:
+  explicit MessageText(std::size_t reserve) { text_.reserve(reserve); }
+
+  MessageText& operator<<(std::string_view fixed) {
+    text_ += fixed;
+    return *this;
+  }
+  MessageText& string(std::string_view value) {
+    text_ += Json(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return *this;
+  }
+  template <typename Integer>
+  MessageText& number(Integer value) {
+    char digits[24];
+    text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    return *this;
+  }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+// One diagnostic as diagnosticsJson() builds it and serialize() writes it:
+// its members in the order of their names.
+void writeDiagnostic(MessageText& out, const Diagnostic& diagnostic, const Position& start,
+                     const Position& end) {
+  out << R"({"message":)";
+  out.string(diagnostic.message) << R"(,"range":{"end":{"character":)";
+  out.number(end.character) << R"(,"line":)";
+  out.number(end.line) << R"(},"start":{"character":)";
+  out.number(start.character) << R"(,"line":)";
+  out.number(start.line) << R"(}},"severity":)";
+  out.number(severityNumber(diagnostic.severity)) << R"(,"source":)";
+  out.string(diagnostic.source) << "}";
 }
 
 }  // namespace
@@ -102,6 +146,32 @@ Json diagnosticsJson(const Document& document, std::vector<Diagnostic> diagnosti
     out.push_back(std::move(json));
   }
   return out;
+}
+
+std::string diagnosticsNotification(const std::string& uri, const Document& document,
+                                    const std::vector<const std::vector<Diagnostic>*>& lists,
+                                    Encoding encoding) {
+  std::size_t count = 0;
+  for (const std::vector<Diagnostic>* list : lists) count += list->size();
+  // About what a diagnostic of an invalid line takes, so that the text seldom grows.
+  MessageText out(256 + uri.size() + 200 * count);
+  out << R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[)";
+  const char* separator = "";
+  for (const std::vector<Diagnostic>* list : lists) {
+    // As in diagnosticsJson: a cursor each for the starts and the ends.
+    PositionCursor starts(document.lines(), document.text(), encoding);
+    PositionCursor ends(document.lines(), document.text(), encoding);
+    for (const Diagnostic& diagnostic : *list) {
+      out << separator;
+      separator = ",";
+      writeDiagnostic(out, diagnostic, starts.positionOf(diagnostic.range.from),
+                      ends.positionOf(diagnostic.range.to));
+    }
+  }
+  out << R"(],"uri":)";
+  out.string(uri) << R"(,"version":)";
+  out.number(document.version()) << "}}";
+  return out.take();
 }
 
 Json editsJson(const Document& document, const std::vector<TextEdit>& edits, Encoding encoding) {

@@ -14,6 +14,7 @@
 #include "framing.h"
 #include "positions.h"
 #include "protocol.h"
+#include "rpc.h"
 #include "settings.h"
 
 namespace trundlet_lsp {
@@ -130,6 +131,42 @@ TEST(MessageReader, GarbageWithoutAHeaderEndIsDroppedNotHeld) {
   reader.feed("\r\n\r\nContent-Length: 1\r\n\r\n7");
   ASSERT_TRUE(reader.next(body));
   EXPECT_EQ(body, "7");
+}
+
+// The notification written without a JSON value for each diagnostic is,
+// byte for byte, the one that the JSON values make: texts that need
+// escaping or are no UTF-8, lines that carriage returns end, a character
+// of two UTF-16 units, no diagnostics at all, and two lists one after the other.
+TEST(DiagnosticsNotification, IsTheMessageTheJsonValuesWrite) {
+  const Document document("ENTRY\r\nx \"q\\\t\x01\nbad \xf0\x9f\x98\x80 \xff\xfe\rline\nF_A\n", 7);
+  const std::vector<Diagnostic> found = translatorDiagnostics(document);
+  ASSERT_FALSE(found.empty());
+  const std::vector<Diagnostic> compiler = {
+      {{1, 4}, Severity::error, "c++", "a \"quoted\" \xc3\xa9 and \x7f\x1f"},
+      {{document.text().size(), document.text().size()}, Severity::note, "c++", ""}};
+  const std::vector<Diagnostic> none;
+  struct Case {
+    const char* what;
+    const char* uri;
+    std::vector<const std::vector<Diagnostic>*> lists;
+  };
+  const Case cases[] = {
+      {"the translator's alone", "file:///a%20b.trd", {&found, &none}},
+      {"the translator's and the compiler's", "file:///\"odd\"\\uri", {&found, &compiler}},
+      {"none", "file:///e.trd", {&none, &none}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Encoding encoding : {Encoding::utf16, Encoding::utf8}) {
+      Json diagnostics = Json::array();
+      for (const std::vector<Diagnostic>* list : c.lists) {
+        for (Json& d : diagnosticsJson(document, *list, encoding)) diagnostics.push_back(std::move(d));
+      }
+      Json params = {{"uri", c.uri}, {"version", 7}, {"diagnostics", std::move(diagnostics)}};
+      EXPECT_EQ(diagnosticsNotification(c.uri, document, c.lists, encoding),
+                serialize(notificationMessage("textDocument/publishDiagnostics", std::move(params))));
+    }
+  }
 }
 
 // Each diagnostic as "line-end severity message".
