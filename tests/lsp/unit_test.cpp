@@ -12,6 +12,7 @@
 #include "diagnostics.h"
 #include "documents.h"
 #include "framing.h"
+#include "json_input.h"
 #include "positions.h"
 #include "protocol.h"
 #include "rpc.h"
@@ -131,6 +132,32 @@ TEST(MessageReader, GarbageWithoutAHeaderEndIsDroppedNotHeld) {
   reader.feed("\r\n\r\nContent-Length: 1\r\n\r\n7");
   ASSERT_TRUE(reader.next(body));
   EXPECT_EQ(body, "7");
+}
+
+// A body read by simdjson gives the value that nlohmann-json's own parser
+// gives, and one that either refuses is no JSON, as nlohmann-json says.
+TEST(ParseJson, GivesWhatNlohmannJsonsParserGives) {
+  const std::string cases[] = {
+      // values of every kind, and numbers of each of nlohmann-json's types
+      R"({"a":[1,-2,3.5,1e3,18446744073709551615,-9223372036854775808,true,false,null,"s",{}],"b":{}})",
+      "-0", "1E-2", R"("\u00e9\ud83d\ude00\n\"\\\/")",
+      // a name given twice keeps its last value; space around everything
+      " { \"k\" : 1 , \"k\" : [ 2 ] } ", "[[[[[]]]]]",
+      // what simdjson refuses and nlohmann-json reads: integers past 64 bits
+      "[18446744073709551616,-9223372036854775809]",
+      // no JSON to either
+      "", "{", R"({"a":1,})", "[1] [2]", "tru", "\"\xff\"", "\"\x01\"", R"("\ud800")", "01", "1e999",
+      std::string("{\"a\":1}\0", 8),
+  };
+  for (const std::string& body : cases) {
+    SCOPED_TRACE(body);
+    Json expected = Json::parse(body, nullptr, false);
+    Json found = parseJson(body);
+    EXPECT_EQ(found.is_discarded(), expected.is_discarded());
+    if (!expected.is_discarded()) {
+      EXPECT_EQ(found.dump(), expected.dump());
+    }
+  }
 }
 
 // The notification written without a JSON value for each diagnostic is,
