@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
+#include <utility>
 
 namespace trundlet_lsp {
 namespace {
@@ -77,8 +79,20 @@ bool MessageReader::readHeader() {
   } else {
     bodySize_ = length;
     inBody_ = true;
+    if (length >= kMoveAtLeast) makeRoom(length);
   }
   return true;
+}
+
+void MessageReader::makeRoom(std::size_t length) {
+  buffer_.erase(0, start_);
+  start_ = 0;
+  try {
+    buffer_.reserve(length + kRoomAfter);
+  } catch (const std::bad_alloc&) {
+    // A length that claims more than there is memory for: the buffer grows
+    // as the bytes come, if they ever do.
+  }
 }
 
 bool MessageReader::next(std::string& body) {
@@ -88,12 +102,15 @@ bool MessageReader::next(std::string& body) {
   }
   if (buffer_.size() - start_ < bodySize_) return false;
   inBody_ = false;
-  if (start_ + bodySize_ == buffer_.size() && bodySize_ >= kMoveAtLeast) {
-    // A large body that ends the bytes held (a didOpen) is handed over
-    // rather than copied: a document is held once while it is read.
+  if (bodySize_ >= kMoveAtLeast) {
+    // A large body (a didOpen) is handed over rather than copied, so that a
+    // document is held once while it is read; the few bytes after it, the
+    // start of the next messages, start the buffer again.
+    std::string rest = buffer_.substr(start_ + bodySize_);
+    buffer_.resize(start_ + bodySize_);
     buffer_.erase(0, start_);
     body.swap(buffer_);
-    buffer_.clear();
+    buffer_ = std::move(rest);
     start_ = 0;
     return true;
   }

@@ -7,6 +7,8 @@
 
 #include <simdjson.h>
 
+#include "framing.h"
+
 namespace trundlet_lsp {
 namespace {
 
@@ -81,7 +83,8 @@ void convert(element value, Json& out) {
 Json parseJson(std::string body) {
   const std::size_t size = body.size();
   // simdjson reads up to SIMDJSON_PADDING bytes past the end: they are the
-  // string's own. The room is usually there already, left by its growth.
+  // string's own. A large body has the room already, kept by the reader.
+  static_assert(simdjson::SIMDJSON_PADDING <= MessageReader::kRoomAfter);
   body.append(simdjson::SIMDJSON_PADDING, '\0');
   {
     // A parser of its own for each body: its buffers, as large as the body,

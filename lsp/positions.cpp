@@ -53,6 +53,8 @@ void eachAfter(std::string_view text, char byte, Each each) {
 }  // namespace
 
 LineIndex::LineIndex(std::string_view text) : size_(text.size()) {
+  // Counted first: the starts of a million lines are written once, not moved at each growth.
+  feeds_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   feeds_.push_back(0);
   eachAfter(text, '\n', [this](std::size_t start) { feeds_.push_back(start); });
   // A last "\n" ends the last script line; it opens no new one.

@@ -105,8 +105,8 @@ TEST(MessageReader, GivesTheSameBodiesHoweverTheBytesArrive) {
   }
 }
 
-// A large body that ends the bytes held is handed over rather than copied:
-// what comes after it, in the same read or a later one, is still read.
+// A large body is handed over rather than copied: what comes after it, in
+// the same read or a later one, is still read.
 TEST(MessageReader, ALargeBodyHandedOverLeavesTheStreamWhole) {
   const std::string large(MessageReader::kMoveAtLeast + 3, 'x');
   const std::string stream = header(large.size()) + large + header(2) + "{}" + header(large.size()) + large;
