@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include <simdjson.h>
 
@@ -15,8 +16,6 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
-void convert(element value, Json& out);
-
 // What `value`, of the type that `Value` reads, holds.
 template <typename Value>
 Value valueOf(element value) {
@@ -24,59 +23,80 @@ Value valueOf(element value) {
   return value.get(read) == simdjson::SUCCESS ? read : Value{};
 }
 
-void convertObject(element value, Json& out) {
-  out = Json::object();
-  simdjson::dom::object object;
-  if (value.get(object) != simdjson::SUCCESS) return;
-  // A name given twice keeps its last value, as nlohmann-json's parser does.
-  for (simdjson::dom::key_value_pair field : object) {
-    convert(field.value, out[std::string(field.key)]);
-  }
-}
+// Builds the value of a parsed document. The body's own storage, of no
+// more use once it is parsed, takes the first long string (the text of a
+// didOpen): its pages are in memory already, where a new string's would
+// each be a fault, and the text is never held three times.
+class Converter {
+ public:
+  explicit Converter(std::string body) : spare_(std::move(body)) {}
 
-void convertArray(element value, Json& out) {
-  out = Json::array();
-  simdjson::dom::array array;
-  if (value.get(array) != simdjson::SUCCESS) return;
-  for (element item : array) {
-    out.push_back(nullptr);
-    convert(item, out.back());
+  void convert(element value, Json& out) {
+    switch (value.type()) {
+      case element_type::OBJECT:
+        return convertObject(value, out);
+      case element_type::ARRAY:
+        return convertArray(value, out);
+      case element_type::STRING:
+        return convertString(valueOf<std::string_view>(value), out);
+      case element_type::INT64:
+        return convertNumber<std::int64_t>(value, out);
+      case element_type::UINT64:
+        return convertNumber<std::uint64_t>(value, out);
+      case element_type::DOUBLE:
+        return convertNumber<double>(value, out);
+      case element_type::BOOL:
+        return convertNumber<bool>(value, out);
+      case element_type::NULL_VALUE:
+        out = nullptr;
+        return;
+    }
   }
-}
 
-// Numbers take the types that nlohmann-json's parser gives them: an integer
-// that is not negative is unsigned, a negative one signed, any other a double.
-template <typename Number>
-void convertNumber(element value, Json& out) {
-  Number number = valueOf<Number>(value);
-  if constexpr (std::is_same_v<Number, std::int64_t>) {
-    if (number >= 0) return void(out = static_cast<std::uint64_t>(number));
+ private:
+  void convertObject(element value, Json& out) {
+    out = Json::object();
+    simdjson::dom::object object;
+    if (value.get(object) != simdjson::SUCCESS) return;
+    // A name given twice keeps its last value, as nlohmann-json's parser does.
+    for (simdjson::dom::key_value_pair field : object) {
+      convert(field.value, out[std::string(field.key)]);
+    }
   }
-  out = number;
-}
 
-void convert(element value, Json& out) {
-  switch (value.type()) {
-    case element_type::OBJECT:
-      return convertObject(value, out);
-    case element_type::ARRAY:
-      return convertArray(value, out);
-    case element_type::STRING:
-      out = std::string(valueOf<std::string_view>(value));
+  void convertArray(element value, Json& out) {
+    out = Json::array();
+    simdjson::dom::array array;
+    if (value.get(array) != simdjson::SUCCESS) return;
+    for (element item : array) {
+      out.push_back(nullptr);
+      convert(item, out.back());
+    }
+  }
+
+  void convertString(std::string_view text, Json& out) {
+    if (text.size() < MessageReader::kMoveAtLeast || spare_.capacity() < text.size()) {
+      out = std::string(text);
       return;
-    case element_type::INT64:
-      return convertNumber<std::int64_t>(value, out);
-    case element_type::UINT64:
-      return convertNumber<std::uint64_t>(value, out);
-    case element_type::DOUBLE:
-      return convertNumber<double>(value, out);
-    case element_type::BOOL:
-      return convertNumber<bool>(value, out);
-    case element_type::NULL_VALUE:
-      out = nullptr;
-      return;
+    }
+    spare_.assign(text);
+    out = std::move(spare_);
+    spare_ = std::string();
   }
-}
+
+  // Numbers take the types that nlohmann-json's parser gives them: an integer
+  // that is not negative is unsigned, a negative one signed, any other a double.
+  template <typename Number>
+  void convertNumber(element value, Json& out) {
+    Number number = valueOf<Number>(value);
+    if constexpr (std::is_same_v<Number, std::int64_t>) {
+      if (number >= 0) return void(out = static_cast<std::uint64_t>(number));
+    }
+    out = number;
+  }
+
+  std::string spare_;
+};
 
 }  // namespace
 
@@ -92,10 +112,8 @@ Json parseJson(std::string body) {
     simdjson::dom::parser parser;
     element root;
     if (parser.parse(body.data(), size, false).get(root) == simdjson::SUCCESS) {
-      // The parser holds every string by now: the body goes before they are copied.
-      std::string().swap(body);
       Json value;
-      convert(root, value);
+      Converter(std::move(body)).convert(root, value);
       return value;
     }
   }

@@ -12,8 +12,8 @@
 
 namespace trundlet_lsp {
 
-// The JSON value of `body`, which it takes and lets go of as soon as the
-// value's strings are its own; a discarded value when `body` is not JSON,
+// The JSON value of `body`, which it takes (its storage becomes the first
+// long string of the value); a discarded value when `body` is not JSON,
 // as nlohmann-json's parse without exceptions gives. The one value that the
 // two parsers tell apart is "-0", which is the integer 0 here and a signed
 // integer 0 there: the same number in every answer written.

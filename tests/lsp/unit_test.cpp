@@ -148,6 +148,9 @@ TEST(ParseJson, GivesWhatNlohmannJsonsParserGives) {
       // no JSON to either
       "", "{", R"({"a":1,})", "[1] [2]", "tru", "\"\xff\"", "\"\x01\"", R"("\ud800")", "01", "1e999",
       std::string("{\"a\":1}\0", 8),
+      // long strings, the first of which takes the body's storage
+      "{\"t\":\"" + std::string(MessageReader::kMoveAtLeast, 'x') + "\\t\\u00e9\",\"u\":[\"" +
+          std::string(MessageReader::kMoveAtLeast + 1, 'y') + "\"]}",
   };
   for (const std::string& body : cases) {
     SCOPED_TRACE(body);
