@@ -3,7 +3,8 @@
 // publishDiagnostics, turn about with `trundlet --quiet` on the same
 // script, and the server's peak memory for that document; and the time of a
 // change of a 10,000-line script, from didChange to publishDiagnostics: the
-// whole text sent again, or one letter typed.
+// whole text sent again, or one letter typed; and, in the process itself,
+// where the time of that didOpen goes.
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -21,6 +22,11 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "diagnostics.h"
+#include "documents.h"
+#include "framing.h"
+#include "json_input.h"
+#include "protocol.h"
 #include "scripts.h"
 
 extern char** environ;
@@ -179,6 +185,51 @@ void BM_LspOpenMillionLines(benchmark::State& state) {
   state.counters["message_MiB"] = static_cast<double>(message.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LspOpenMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Where the server's time of that didOpen goes, in the process itself: each
+// iteration parses the message, makes the document (its line index), finds
+// its diagnostics and writes publishDiagnostics, and runs `trundlet --quiet`
+// on the script, turn about; each stage's figure is the median of its
+// ratios to the run of the same iteration.
+void BM_LspStagesMillionLines(benchmark::State& state) {
+  using namespace trundlet_lsp;
+  const std::string path = bench::scratchDir() + "/lsp-stages.trd";
+  bench::writeMixedScript(path, 1000000);
+  const std::string body = didOpen("file:///million.trd", 1, readAll(path)).dump();
+  const char* names[] = {"parse", "document", "diagnostics", "publish"};
+  std::vector<double> stages[4], ratios[4], quiets;
+  for (auto _ : state) {
+    double quiet = quietRun(path);
+    std::string message;
+    message.reserve(body.size() + MessageReader::kRoomAfter);  // as the reader keeps it
+    message = body;
+    auto start = Clock::now();
+    Json parsed = parseJson(std::move(message));
+    auto parsedAt = Clock::now();
+    Document document(std::move(parsed["params"]["textDocument"]["text"].get_ref<std::string&>()), 1);
+    auto madeAt = Clock::now();
+    std::vector<Diagnostic> found = translatorDiagnostics(document);
+    auto foundAt = Clock::now();
+    std::string published = diagnosticsNotification("file:///million.trd", document, {&found},
+                                                    Encoding::utf16);
+    auto publishedAt = Clock::now();
+    benchmark::DoNotOptimize(published);
+    Clock::time_point at[] = {start, parsedAt, madeAt, foundAt, publishedAt};
+    for (int stage = 0; stage < 4; ++stage) {
+      double seconds = std::chrono::duration<double>(at[stage + 1] - at[stage]).count();
+      stages[stage].push_back(seconds);
+      ratios[stage].push_back(seconds / quiet);
+    }
+    quiets.push_back(quiet);
+    state.SetIterationTime(std::chrono::duration<double>(publishedAt - start).count());
+  }
+  for (int stage = 0; stage < 4; ++stage) {
+    state.counters[std::string(names[stage]) + "_ms"] = median(stages[stage]) * 1e3;
+    state.counters[std::string(names[stage]) + "_vs_quiet"] = median(ratios[stage]);
+  }
+  state.counters["quiet_ms"] = median(quiets) * 1e3;
+}
+BENCHMARK(BM_LspStagesMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The didChange of version `version` of `uri` with `changes`, framed.
 std::string didChange(const std::string& uri, int version, Json changes) {

@@ -41,18 +41,25 @@ int severityNumber(Severity severity) {
 }
 
 // The writing of a message without a JSON value for each part: the text
-// between the values is the code's, the values are escaped by nlohmann-json
-// and the numbers written as its serializer writes them, in decimal.
+// between the values is the code's, the values are escaped by nlohmann-json's
+// own serializer, writing straight into the text, and the numbers written
+// as that serializer writes them, in decimal. One string value is reused for
+// every string, so that a string costs no allocation of its own.
 class MessageText {
  public:
-  explicit MessageText(std::size_t reserve) { text_.reserve(reserve); }
+  explicit MessageText(std::size_t reserve)
+      : serializer_(nlohmann::detail::output_adapter<char, std::string>(text_), ' ',
+                    Json::error_handler_t::replace) {
+    text_.reserve(reserve);
+  }
 
   MessageText& operator<<(std::string_view fixed) {
     text_ += fixed;
     return *this;
   }
   MessageText& string(std::string_view value) {
-    text_ += Json(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+    scratch_.get_ref<std::string&>().assign(value);
+    serializer_.dump(scratch_, false, false, 0);
     return *this;
   }
   template <typename Integer>
@@ -64,7 +71,9 @@ class MessageText {
   std::string take() { return std::move(text_); }
 
  private:
-  std::string text_;
+  std::string text_;  // before the serializer, which writes into it
+  nlohmann::detail::serializer<Json> serializer_;
+  Json scratch_ = std::string();
 };
 
 // One diagnostic as diagnosticsJson() builds it and serialize() writes it:
