@@ -76,6 +76,10 @@ class MessageText {
   Json scratch_ = std::string();
 };
 
+// The bytes of a diagnostic besides its strings' own, with numbers of up to
+// seven digits.
+constexpr std::size_t kDiagnosticText = 140;
+
 // One diagnostic as diagnosticsJson() builds it and serialize() writes it:
 // its members in the order of their names.
 void writeDiagnostic(MessageText& out, const Diagnostic& diagnostic, const Position& start,
@@ -160,10 +164,15 @@ Json diagnosticsJson(const Document& document, std::vector<Diagnostic> diagnosti
 std::string diagnosticsNotification(const std::string& uri, const Document& document,
                                     const std::vector<const std::vector<Diagnostic>*>& lists,
                                     Encoding encoding) {
-  std::size_t count = 0;
-  for (const std::vector<Diagnostic>* list : lists) count += list->size();
-  // About what a diagnostic of an invalid line takes, so that the text seldom grows.
-  MessageText out(256 + uri.size() + 200 * count);
+  // What the message takes unless its strings need escaping or its numbers
+  // are long, so that the text of megabytes seldom grows, and never doubles.
+  std::size_t size = 256 + uri.size();
+  for (const std::vector<Diagnostic>* list : lists) {
+    for (const Diagnostic& diagnostic : *list) {
+      size += kDiagnosticText + diagnostic.message.size() + diagnostic.source.size();
+    }
+  }
+  MessageText out(size);
   out << R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[)";
   const char* separator = "";
   for (const std::vector<Diagnostic>* list : lists) {
