@@ -101,9 +101,24 @@ Position LineIndex::positionOf(std::string_view text, std::size_t offset, Encodi
   return {line, unitsOf(text.substr(start, end - start), encoding)};
 }
 
-std::size_t LineIndex::protocolLineOf(std::size_t offset) const {
+std::size_t LineIndex::protocolLineOf(std::size_t offset, std::size_t from) const {
   const std::vector<std::size_t>& starts = protocol();
-  auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+  if (from == 0) {
+    auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+    return static_cast<std::size_t>(after - starts.begin()) - 1;
+  }
+  // From `from` on in steps that double, then a binary search within the
+  // last step: a line a few lines on costs a few reads, not a search of all.
+  std::size_t low = std::min(from, starts.size() - 1);
+  if (starts[low] > offset) low = 0;
+  std::size_t step = 1, high = low + 1;
+  while (high < starts.size() && starts[high] <= offset) {
+    low = high;
+    step *= 2;
+    high = low + step;
+  }
+  auto end = starts.begin() + static_cast<std::ptrdiff_t>(std::min(high, starts.size()));
+  auto after = std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(low), end, offset);
   return static_cast<std::size_t>(after - starts.begin()) - 1;
 }
 
@@ -129,7 +144,8 @@ std::size_t LineIndex::scriptLineEnd(std::string_view text, std::size_t line) co
 Position PositionCursor::positionOf(std::size_t offset) {
   offset = std::min(offset, text_.size());
   if (offset < walked_ || offset >= next_) {
-    line_ = lines_.protocolLineOf(offset);
+    // Diagnostics come in line order: the next one is seldom far on.
+    line_ = lines_.protocolLineOf(offset, offset >= next_ ? line_ + 1 : 0);
     walked_ = lines_.protocolLineStart(line_);
     end_ = lines_.protocolLineEnd(text_, line_);
     next_ = line_ + 1 < lines_.protocolLines() ? lines_.protocolLineStart(line_ + 1) : SIZE_MAX;

@@ -49,10 +49,12 @@ class LineIndex {
   // The number of lines as the protocol counts them.
   std::size_t protocolLines() const { return protocol().size(); }
 
-  // The protocol's line (counted from 0) that holds the byte at `offset`;
-  // where line `line` (less than protocolLines()) starts, and where its
-  // content ends, before its line end.
-  std::size_t protocolLineOf(std::size_t offset) const;
+  // The protocol's line (counted from 0) that holds the byte at `offset`,
+  // looked for from line `from` on, a guess that is quick when the line is
+  // at or a little after it (any line gives the right answer); where line
+  // `line` (less than protocolLines()) starts, and where its content ends,
+  // before its line end.
+  std::size_t protocolLineOf(std::size_t offset, std::size_t from = 0) const;
   std::size_t protocolLineStart(std::size_t line) const { return protocol()[line]; }
   std::size_t protocolLineEnd(std::string_view text, std::size_t line) const;
 

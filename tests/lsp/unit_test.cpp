@@ -47,6 +47,12 @@ TEST(Positions, BytesAndProtocolPositionsMapBothWays) {
   EXPECT_EQ(lines.offsetOf(text, {0, 99}, Encoding::utf16), 8u);
   EXPECT_EQ(lines.offsetOf(text, {1, 99}, Encoding::utf8), 11u);
   EXPECT_EQ(lines.offsetOf(text, {99, 0}, Encoding::utf8), text.size());
+  // Looked for from any line, before or after it, a line is the same.
+  for (std::size_t offset = 0; offset <= text.size(); ++offset) {
+    for (std::size_t from = 0; from <= lines.protocolLines() + 1; ++from) {
+      EXPECT_EQ(lines.protocolLineOf(offset, from), lines.protocolLineOf(offset)) << offset << " " << from;
+    }
+  }
   // The translator's lines end at line feeds only.
   EXPECT_EQ(lines.scriptLines(), 2u);
   EXPECT_EQ(lines.scriptLineOf(12), 2u);
