@@ -1,10 +1,10 @@
 // The language server's speed, through its real protocol: the time from
 // sending didOpen of a 1,000,000-line script to receiving its
-// publishDiagnostics, beside `trundlet --quiet` on the same script and
-// beside what nlohmann-json alone takes to parse that didOpen message (the
-// part of the server's time that no change of its own can win back); and
-// the time of a change of a 10,000-line script, from didChange to
-// publishDiagnostics: the whole text sent again, or one letter typed.
+// publishDiagnostics, turn about with `trundlet --quiet` on the same
+// script, and the server's peak memory for that document; and the time of a
+// change of a 10,000-line script, from didChange to publishDiagnostics: the
+// whole text sent again, or one letter typed; and, in the process itself,
+// where the time of that didOpen goes.
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -22,6 +22,11 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "diagnostics.h"
+#include "documents.h"
+#include "framing.h"
+#include "json_input.h"
+#include "protocol.h"
 #include "scripts.h"
 
 extern char** environ;
@@ -57,6 +62,8 @@ class Server {
                 {"params", {{"capabilities", Json::object()}, {"initializationOptions", {{"compileOnSave", false}}}}}}));
     readMessage();
   }
+  pid_t pid() const { return pid_; }
+
   ~Server() {
     close(in_);
     close(out_);
@@ -124,40 +131,105 @@ Json didOpen(const std::string& uri, int version, const std::string& text) {
           {"params", {{"textDocument", {{"uri", uri}, {"languageId", "trundlet"}, {"version", version}, {"text", text}}}}}};
 }
 
-// The seconds that parsing `body` into a JSON value takes here.
-double parseTime(const std::string& body) {
-  auto start = Clock::now();
-  Json parsed = Json::parse(body);
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  benchmark::DoNotOptimize(parsed);
-  return seconds;
+// The median of `values`.
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The server's peak resident memory so far, from the kernel's own account
+// of the process (VmHWM), in MiB; 0 when it cannot be read.
+double peakMiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+// Each iteration opens the script in the server and runs `trundlet --quiet`
+// on it, turn about; the ratio is the median of the iterations' own ratios.
+// The peak is that of a new server that opened the script once.
 void BM_LspOpenMillionLines(benchmark::State& state) {
   const std::string path = bench::scratchDir() + "/lsp-million.trd";
-  bench::writeMixedScript(path, 1000000);
+  const std::size_t size = bench::writeMixedScript(path, 1000000);
   const std::string body = didOpen("file:///million.trd", 1, readAll(path)).dump();
   const std::string message = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-  Server server;
-  double bestServer = 1e9, bestQuiet = 1e9, bestParse = 1e9;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    server.send(message);
-    std::string published = server.readMessage();
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    bestServer = std::min(bestServer, seconds);
-    bestQuiet = std::min(bestQuiet, quietRun(path));
-    bestParse = std::min(bestParse, parseTime(body));
-    benchmark::DoNotOptimize(published);
+  std::vector<double> servers, quiets, ratios;
+  {
+    Server server;
+    for (auto _ : state) {
+      bool serverFirst = servers.size() % 2 == 0;
+      double quiet = serverFirst ? 0 : quietRun(path);
+      auto start = Clock::now();
+      server.send(message);
+      std::string published = server.readMessage();
+      double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      if (serverFirst) quiet = quietRun(path);
+      state.SetIterationTime(seconds);
+      servers.push_back(seconds);
+      quiets.push_back(quiet);
+      ratios.push_back(seconds / quiet);
+      benchmark::DoNotOptimize(published);
+    }
   }
-  state.counters["lsp_ms"] = bestServer * 1e3;
-  state.counters["quiet_ms"] = bestQuiet * 1e3;
-  state.counters["vs_quiet"] = bestServer / bestQuiet;
-  state.counters["json_parse_ms"] = bestParse * 1e3;
+  Server fresh;
+  fresh.send(message);
+  fresh.readMessage();
+  const double peak = peakMiB(fresh.pid());
+  state.counters["lsp_ms"] = median(servers) * 1e3;
+  state.counters["quiet_ms"] = median(quiets) * 1e3;
+  state.counters["vs_quiet"] = median(ratios);
+  state.counters["peak_MiB"] = peak;
+  state.counters["peak_vs_script"] = peak * 1024.0 * 1024.0 / static_cast<double>(size);
   state.counters["message_MiB"] = static_cast<double>(message.size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_LspOpenMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LspOpenMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Where the server's time of that didOpen goes, in the process itself: each
+// iteration parses the message, makes the document (its line index), finds
+// its diagnostics and writes publishDiagnostics, and runs `trundlet --quiet`
+// on the script, turn about; each stage's figure is the median of its
+// ratios to the run of the same iteration.
+void BM_LspStagesMillionLines(benchmark::State& state) {
+  using namespace trundlet_lsp;
+  const std::string path = bench::scratchDir() + "/lsp-stages.trd";
+  bench::writeMixedScript(path, 1000000);
+  const std::string body = didOpen("file:///million.trd", 1, readAll(path)).dump();
+  const char* names[] = {"parse", "document", "diagnostics", "publish"};
+  std::vector<double> stages[4], ratios[4], quiets;
+  for (auto _ : state) {
+    double quiet = quietRun(path);
+    std::string message;
+    message.reserve(body.size() + MessageReader::kRoomAfter);  // as the reader keeps it
+    message = body;
+    auto start = Clock::now();
+    Json parsed = parseJson(std::move(message));
+    auto parsedAt = Clock::now();
+    Document document(std::move(parsed["params"]["textDocument"]["text"].get_ref<std::string&>()), 1);
+    auto madeAt = Clock::now();
+    std::vector<Diagnostic> found = translatorDiagnostics(document);
+    auto foundAt = Clock::now();
+    std::string published = diagnosticsNotification("file:///million.trd", document, {&found},
+                                                    Encoding::utf16);
+    auto publishedAt = Clock::now();
+    benchmark::DoNotOptimize(published);
+    Clock::time_point at[] = {start, parsedAt, madeAt, foundAt, publishedAt};
+    for (int stage = 0; stage < 4; ++stage) {
+      double seconds = std::chrono::duration<double>(at[stage + 1] - at[stage]).count();
+      stages[stage].push_back(seconds);
+      ratios[stage].push_back(seconds / quiet);
+    }
+    quiets.push_back(quiet);
+    state.SetIterationTime(std::chrono::duration<double>(publishedAt - start).count());
+  }
+  for (int stage = 0; stage < 4; ++stage) {
+    state.counters[std::string(names[stage]) + "_ms"] = median(stages[stage]) * 1e3;
+    state.counters[std::string(names[stage]) + "_vs_quiet"] = median(ratios[stage]);
+  }
+  state.counters["quiet_ms"] = median(quiets) * 1e3;
+}
+BENCHMARK(BM_LspStagesMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The didChange of version `version` of `uri` with `changes`, framed.
 std::string didChange(const std::string& uri, int version, Json changes) {

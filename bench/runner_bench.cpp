@@ -1,6 +1,7 @@
 // trundlet-run against what it saves its user: a cached run against starting
-// the cached program directly, and a first run of a new script against a
-// plain `c++ -std=c++17 -O2` of the same generated file.
+// the cached program directly, and a first run of a new script (a small
+// one, and large ones shaped as the mixed script) against a plain
+// `c++ -std=c++17 -O2` of the same generated file.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,19 +61,20 @@ void CachedRun(benchmark::State& state) {
   state.counters["ratio"] = bench::medianRatio(runs[0], runs[1]);
 }
 
-// Each iteration makes a new script (the guesser example and one comment line
-// more), so the runner compiles it; the prelude's precompiled header is
-// already in the cache, as after any first run with the same compiler and
-// flags. The plain compile takes the same script translated by trundlet.
-void FirstRun(benchmark::State& state) {
+// Each iteration makes a new script with `write(path, iteration)`, so the
+// runner compiles it; the prelude's precompiled header is already in the
+// cache, as after any first run with the same compiler and flags. The plain
+// compile takes the same script translated by trundlet; the two go turn
+// about, and the ratio is the median of the iterations' own ratios.
+template <typename Write>
+void firstRuns(benchmark::State& state, Write write) {
   useScratchCache();
   const std::string dir = bench::scratchDir();
-  const std::string text = readText(EXAMPLES_DIR "/guesser.trd");
   bench::Program runner{"runner", {}, {}, 0}, plain{"plain", {}, {}, 0};
   std::size_t iteration = 0;
   for (auto _ : state) {
     std::string script = dir + "/new" + std::to_string(iteration) + ".trd";
-    std::ofstream(script) << text << "$ " << iteration << "\n";
+    write(script, iteration);
     std::string cpp = dir + "/new.cpp";
     bench::ChildRun translated = bench::runChild({TRUNDLET_EXE, "--quiet", "--line-directives", script, cpp});
     std::vector<bench::Program*> order = {&runner, &plain};
@@ -93,7 +95,25 @@ void FirstRun(benchmark::State& state) {
   state.counters["ratio"] = bench::medianRatio(runner, plain);
 }
 
+// A script of 69 lines: the guesser example and one comment line more each time.
+void FirstRun(benchmark::State& state) {
+  const std::string text = readText(EXAMPLES_DIR "/guesser.trd");
+  firstRuns(state, [&text](const std::string& path, std::size_t iteration) {
+    std::ofstream(path) << text << "$ " << iteration << "\n";
+  });
+}
+
+// A script of state.range(0) lines shaped as the mixed script, that compiles.
+void FirstRunMixed(benchmark::State& state) {
+  const auto lines = static_cast<std::size_t>(state.range(0));
+  firstRuns(state, [lines](const std::string& path, std::size_t iteration) {
+    bench::writeProgramScript(path, lines, iteration);
+  });
+}
+
 }  // namespace
 
 BENCHMARK(CachedRun)->Iterations(400)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstRun)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstRunMixed)->Arg(2000)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstRunMixed)->Arg(50000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

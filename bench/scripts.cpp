@@ -70,6 +70,31 @@ void writeSection(std::ofstream& out, std::size_t n) {
       << "this line is not valid " << n << "\n";
 }
 
+// Twenty main-section lines that compile, calling helper `helper`: every
+// statement kind, its variables declared once, its loops ended at once.
+void writeProgramSection(std::ofstream& out, std::size_t n, std::size_t helper) {
+  out << "$ section " << n << "\n"
+      << "[int]F_AVG" << helper << " 4 " << n % 97 << " -> m" << n << "\n"
+      << "[string]\"Hello,@_world@A@_" << n << "\" -> s" << n << "\n"
+      << "[int]{1 2 " << n % 10 << "} -> arr" << n << "\n"
+      << "count+1 -> count\n"
+      << "F_PRINT s" << n << "\n"
+      << "F_PRINT arr" << n << "{1}\n"
+      << "F_NL\n"
+      << "IF m" << n << "=count & count!=" << n % 50 << "\n"
+      << "\tWHILE count<10 | count=0\n"
+      << "\t\tcount+1 -> count\n"
+      << "\tENDWHILE\n"
+      << "ENDIF\n"
+      << "ELSEIF m" << n << "<count\n"
+      << "\tF_BEEP\n"
+      << "ENDELSEIF\n"
+      << "ELSE\n"
+      << "\t[float]F_GET_float -> g" << n << "\n"
+      << "\tF_PRINT g" << n << "\n"
+      << "ENDELSE\n";
+}
+
 }  // namespace
 
 std::string controlLine(std::size_t bytes) {
@@ -118,6 +143,22 @@ std::size_t writeMixedScript(const std::string& path, std::size_t lines) {
   out << "ENTRY\n";
   std::size_t written = 9 * n + 1;
   for (; written + 20 <= lines; written += 20) writeSection(out, n++);
+  for (; written < lines; ++written) out << "F_NL\n";
+  out.flush();
+  return static_cast<std::size_t>(out.tellp());
+}
+
+std::size_t writeProgramScript(const std::string& path, std::size_t lines, std::size_t salt) {
+  std::ofstream out(path, std::ios::binary);
+  out << "$ program " << salt << "\n";
+  std::size_t n = 0;
+  for (std::size_t written = 1; written + 9 <= lines / 5; written += 9) writeBlock(out, n++);
+  const std::size_t helpers = std::max<std::size_t>(n, 1);
+  if (n == 0) writeBlock(out, n++);
+  out << "ENTRY\n"
+      << "[int]0 -> count\n";
+  std::size_t written = 9 * n + 3;
+  for (; written + 20 <= lines; written += 20, ++n) writeProgramSection(out, n, n % helpers);
   for (; written < lines; ++written) out << "F_NL\n";
   out.flush();
   return static_cast<std::size_t>(out.tellp());

@@ -24,6 +24,13 @@ const std::string& scratchDir();
 // returns its size in bytes.
 std::size_t writeMixedScript(const std::string& path, std::size_t lines);
 
+// Writes a script of about `lines` lines that compiles and runs at once,
+// shaped as the mixed script (a fifth of its lines definition blocks, then
+// main sections of every statement kind, its variables declared), with
+// `salt` in its first line, a comment, so that each salt is a new program;
+// returns its size.
+std::size_t writeProgramScript(const std::string& path, std::size_t lines, std::size_t salt);
+
 // Writes a script of `lines` empty lines to `path`; returns its size.
 std::size_t writeEmptyLinesScript(const std::string& path, std::size_t lines);
 

@@ -37,6 +37,10 @@ if(TRUNDLET_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "g++ | c++-compiler")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, g++ | c++-compiler")
+  # The language server reads its messages with simdjson's shared library.
+  if(TRUNDLET_BUILD_LSP)
+    string(PREPEND CPACK_DEBIAN_PACKAGE_DEPENDS "libsimdjson14, ")
+  endif()
 endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake (>= 3.25), gdb")
 

@@ -1,8 +1,10 @@
 // libFuzzer entry for the language server: the bodies its message reader
 // finds must not depend on how the bytes arrive (all at once, or in the
-// chunk sizes that the input's first byte chooses), every body goes through
-// the JSON-RPC dispatcher without an exception escaping, and the text of
-// every didOpen goes through the document's features (diagnostics, hover,
+// chunk sizes that the input's first byte chooses), every body reads as the
+// same JSON through simdjson as through nlohmann-json's parser and goes
+// through the JSON-RPC dispatcher without an exception escaping, and the text of
+// every didOpen goes through the document's features (diagnostics, written
+// as their JSON values write them, hover,
 // navigation, symbols, completion, formatting). The first byte's high bits
 // may also widen the longest line of the first text past a size the
 // translation works in (half a piece, two pieces, the 1 MiB window), so that
@@ -21,6 +23,7 @@
 #include "formatting.h"
 #include "framing.h"
 #include "hover.h"
+#include "json_input.h"
 #include "navigation.h"
 #include "protocol.h"
 #include "rpc.h"
@@ -86,7 +89,15 @@ const Json* openedText(const Json& body) {
 void useFeatures(const trundlet_lsp::Document& document) {
   using namespace trundlet_lsp;
   for (Encoding encoding : {Encoding::utf16, Encoding::utf8}) {
-    diagnosticsJson(document, translatorDiagnostics(document), encoding);
+    // The notification as written is the one that the JSON values make.
+    const std::vector<Diagnostic> found = translatorDiagnostics(document);
+    Json params = {{"uri", "file:///f.trd"}, {"version", document.version()},
+                   {"diagnostics", diagnosticsJson(document, found, encoding)}};
+    if (diagnosticsNotification("file:///f.trd", document, {&found}, encoding) !=
+        serialize(notificationMessage("textDocument/publishDiagnostics", std::move(params)))) {
+      std::fprintf(stderr, "broken property: publishDiagnostics differs from its JSON values\n");
+      std::abort();
+    }
     symbolsJson(document, documentSymbols(document), encoding);
     editsJson(document, formatDocument(document), encoding);
   }
@@ -131,6 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& body : whole) {
     if (auto reply = dispatcher.handle(body)) trundlet_lsp::serialize(*reply);
     const Json message = Json::parse(body, nullptr, false);
+    const Json read = trundlet_lsp::parseJson(body);
+    if (read.is_discarded() != message.is_discarded() ||
+        (!message.is_discarded() && read.dump() != message.dump())) {
+      std::fprintf(stderr, "broken property: simdjson's reading differs from nlohmann-json's\n");
+      std::abort();
+    }
     if (const Json* text = openedText(message)) {
       useFeatures(trundlet_lsp::Document(widened(text->get<std::string>(), width), 1));
       width = 0;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
+#include <utility>
 
 namespace trundlet_lsp {
 namespace {
@@ -77,8 +79,20 @@ bool MessageReader::readHeader() {
   } else {
     bodySize_ = length;
     inBody_ = true;
+    if (length >= kMoveAtLeast) makeRoom(length);
   }
   return true;
+}
+
+void MessageReader::makeRoom(std::size_t length) {
+  buffer_.erase(0, start_);
+  start_ = 0;
+  try {
+    buffer_.reserve(length + kRoomAfter);
+  } catch (const std::bad_alloc&) {
+    // A length that claims more than there is memory for: the buffer grows
+    // as the bytes come, if they ever do.
+  }
 }
 
 bool MessageReader::next(std::string& body) {
@@ -87,16 +101,26 @@ bool MessageReader::next(std::string& body) {
     if (!readHeader() && skipped_ == before) return false;
   }
   if (buffer_.size() - start_ < bodySize_) return false;
-  body.assign(buffer_, start_, bodySize_);
   inBody_ = false;
+  if (bodySize_ >= kMoveAtLeast) {
+    // A large body (a didOpen) is handed over rather than copied, so that a
+    // document is held once while it is read; the few bytes after it, the
+    // start of the next messages, start the buffer again.
+    std::string rest = buffer_.substr(start_ + bodySize_);
+    buffer_.resize(start_ + bodySize_);
+    buffer_.erase(0, start_);
+    body.swap(buffer_);
+    buffer_ = std::move(rest);
+    start_ = 0;
+    return true;
+  }
+  body.assign(buffer_, start_, bodySize_);
   drop(bodySize_);
   return true;
 }
 
-std::string frame(std::string_view body) {
-  std::string framed = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-  framed.append(body);
-  return framed;
+std::string header(std::size_t size) {
+  return "Content-Length: " + std::to_string(size) + "\r\n\r\n";
 }
 
 }  // namespace trundlet_lsp

@@ -32,9 +32,17 @@ class MessageReader {
   static constexpr std::size_t kDefaultMaxBody = std::size_t{1} << 30;
   // A header block longer than this is taken for garbage.
   static constexpr std::size_t kMaxHeader = 8192;
+  // A body at least this large is handed over whole, not copied.
+  static constexpr std::size_t kMoveAtLeast = 65536;
+  // The room that the buffer keeps after such a body once its header is
+  // read: the whole body, and the read that ends it with the start of the
+  // next messages, arrive without the buffer growing, and the JSON parser,
+  // which reads past a body's end, finds its room there.
+  static constexpr std::size_t kRoomAfter = std::size_t{1} << 20;
 
  private:
   bool readHeader();
+  void makeRoom(std::size_t length);
   void drop(std::size_t count);
 
   std::string buffer_;
@@ -45,7 +53,7 @@ class MessageReader {
   std::size_t maxBody_;
 };
 
-// `body` with its header, ready to write.
-std::string frame(std::string_view body);
+// The header block of a body of `size` bytes, to write before it.
+std::string header(std::size_t size);
 
 }  // namespace trundlet_lsp

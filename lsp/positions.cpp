@@ -38,34 +38,50 @@ std::size_t unitsOf(std::string_view text, Encoding encoding) {
   return units;
 }
 
+// The offset after each `byte` in `text`, found by memchr.
+template <typename Each>
+void eachAfter(std::string_view text, char byte, Each each) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  for (const char* at = begin; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, byte, static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return;
+    each(static_cast<std::size_t>(at - begin) + 1);
+  }
+}
+
 }  // namespace
 
 LineIndex::LineIndex(std::string_view text) : size_(text.size()) {
-  protocolStarts_.push_back(0);
-  scriptStarts_.push_back(0);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      protocolStarts_.push_back(i + 1);
-      scriptStarts_.push_back(i + 1);
-    } else if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
-      protocolStarts_.push_back(i + 1);
-    }
-  }
+  // Counted first: the starts of a million lines are written once, not moved at each growth.
+  feeds_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  feeds_.push_back(0);
+  eachAfter(text, '\n', [this](std::size_t start) { feeds_.push_back(start); });
   // A last "\n" ends the last script line; it opens no new one.
-  if (scriptStarts_.size() > 1 && scriptStarts_.back() == text.size()) scriptStarts_.pop_back();
+  scriptLines_ = feeds_.size() > 1 && feeds_.back() == text.size() ? feeds_.size() - 1
+                                                                    : feeds_.size();
+  // Lone carriage returns are rare: only a text that has one holds a list of its own.
+  std::vector<std::size_t> lone;
+  eachAfter(text, '\r', [&](std::size_t after) {
+    if (after == text.size() || text[after] != '\n') lone.push_back(after);
+  });
+  if (lone.empty()) return;
+  protocolStarts_.resize(feeds_.size() + lone.size());
+  std::merge(feeds_.begin(), feeds_.end(), lone.begin(), lone.end(), protocolStarts_.begin());
 }
 
 std::size_t LineIndex::protocolLineEnd(std::string_view text, std::size_t line) const {
-  std::size_t end = line + 1 < protocolStarts_.size() ? protocolStarts_[line + 1] : size_;
+  const std::vector<std::size_t>& starts = protocol();
+  std::size_t end = line + 1 < starts.size() ? starts[line + 1] : size_;
   end = std::min(end, text.size());
-  if (end > protocolStarts_[line] && text[end - 1] == '\n') --end;
-  if (end > protocolStarts_[line] && text[end - 1] == '\r') --end;
+  if (end > starts[line] && text[end - 1] == '\n') --end;
+  if (end > starts[line] && text[end - 1] == '\r') --end;
   return end;
 }
 
 std::size_t LineIndex::offsetOf(std::string_view text, Position position, Encoding encoding) const {
-  if (position.line >= protocolStarts_.size()) return std::min(size_, text.size());
-  std::size_t offset = protocolStarts_[position.line];
+  if (position.line >= protocolLines()) return std::min(size_, text.size());
+  std::size_t offset = protocolLineStart(position.line);
   std::size_t end = protocolLineEnd(text, position.line);
   for (std::size_t units = 0; offset < end;) {
     std::size_t length =
@@ -80,24 +96,40 @@ std::size_t LineIndex::offsetOf(std::string_view text, Position position, Encodi
 Position LineIndex::positionOf(std::string_view text, std::size_t offset, Encoding encoding) const {
   offset = std::min({offset, size_, text.size()});
   std::size_t line = protocolLineOf(offset);
-  std::size_t start = protocolStarts_[line];
+  std::size_t start = protocolLineStart(line);
   std::size_t end = std::max(start, std::min(offset, protocolLineEnd(text, line)));
   return {line, unitsOf(text.substr(start, end - start), encoding)};
 }
 
-std::size_t LineIndex::protocolLineOf(std::size_t offset) const {
-  auto after = std::upper_bound(protocolStarts_.begin(), protocolStarts_.end(), offset);
-  return static_cast<std::size_t>(after - protocolStarts_.begin()) - 1;
+std::size_t LineIndex::protocolLineOf(std::size_t offset, std::size_t from) const {
+  const std::vector<std::size_t>& starts = protocol();
+  if (from == 0) {
+    auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+    return static_cast<std::size_t>(after - starts.begin()) - 1;
+  }
+  // From `from` on in steps that double, then a binary search within the
+  // last step: a line a few lines on costs a few reads, not a search of all.
+  std::size_t low = std::min(from, starts.size() - 1);
+  if (starts[low] > offset) low = 0;
+  std::size_t step = 1, high = low + 1;
+  while (high < starts.size() && starts[high] <= offset) {
+    low = high;
+    step *= 2;
+    high = low + step;
+  }
+  auto end = starts.begin() + static_cast<std::ptrdiff_t>(std::min(high, starts.size()));
+  auto after = std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(low), end, offset);
+  return static_cast<std::size_t>(after - starts.begin()) - 1;
 }
 
 std::size_t LineIndex::scriptLineStart(std::size_t line) const {
-  if (line == 0 || line > scriptStarts_.size()) return size_;
-  return scriptStarts_[line - 1];
+  if (line == 0 || line > scriptLines_) return size_;
+  return feeds_[line - 1];
 }
 
 std::size_t LineIndex::scriptLineOf(std::size_t offset) const {
-  auto after = std::upper_bound(scriptStarts_.begin(), scriptStarts_.end(), offset);
-  return static_cast<std::size_t>(after - scriptStarts_.begin());
+  auto lines = feeds_.begin() + static_cast<std::ptrdiff_t>(scriptLines_);
+  return static_cast<std::size_t>(std::upper_bound(feeds_.begin(), lines, offset) - feeds_.begin());
 }
 
 std::size_t LineIndex::scriptLineEnd(std::string_view text, std::size_t line) const {
@@ -112,7 +144,8 @@ std::size_t LineIndex::scriptLineEnd(std::string_view text, std::size_t line) co
 Position PositionCursor::positionOf(std::size_t offset) {
   offset = std::min(offset, text_.size());
   if (offset < walked_ || offset >= next_) {
-    line_ = lines_.protocolLineOf(offset);
+    // Diagnostics come in line order: the next one is seldom far on.
+    line_ = lines_.protocolLineOf(offset, offset >= next_ ? line_ + 1 : 0);
     walked_ = lines_.protocolLineStart(line_);
     end_ = lines_.protocolLineEnd(text_, line_);
     next_ = line_ + 1 < lines_.protocolLines() ? lines_.protocolLineStart(line_ + 1) : SIZE_MAX;

@@ -47,21 +47,33 @@ class LineIndex {
   std::size_t scriptLineOf(std::size_t offset) const;
 
   // The number of lines as the protocol counts them.
-  std::size_t protocolLines() const { return protocolStarts_.size(); }
+  std::size_t protocolLines() const { return protocol().size(); }
 
-  // The protocol's line (counted from 0) that holds the byte at `offset`;
-  // where line `line` (less than protocolLines()) starts, and where its
-  // content ends, before its line end.
-  std::size_t protocolLineOf(std::size_t offset) const;
-  std::size_t protocolLineStart(std::size_t line) const { return protocolStarts_[line]; }
+  // The protocol's line (counted from 0) that holds the byte at `offset`,
+  // looked for from line `from` on, a guess that is quick when the line is
+  // at or a little after it (any line gives the right answer); where line
+  // `line` (less than protocolLines()) starts, and where its content ends,
+  // before its line end.
+  std::size_t protocolLineOf(std::size_t offset, std::size_t from = 0) const;
+  std::size_t protocolLineStart(std::size_t line) const { return protocol()[line]; }
   std::size_t protocolLineEnd(std::string_view text, std::size_t line) const;
 
   // The number of script lines (a final line without "\n" counts).
-  std::size_t scriptLines() const { return scriptStarts_.size(); }
+  std::size_t scriptLines() const { return scriptLines_; }
 
  private:
+  // The protocol's line starts: those after each line feed, unless the
+  // text has a lone carriage return.
+  const std::vector<std::size_t>& protocol() const {
+    return protocolStarts_.empty() ? feeds_ : protocolStarts_;
+  }
+
+  // 0 and the offset after each "\n": the script's line starts, and the
+  // protocol's too in a text without a lone "\r", which is held once.
+  std::vector<std::size_t> feeds_;
+  // Every protocol line start, where a lone "\r" ends a line; else empty.
   std::vector<std::size_t> protocolStarts_;
-  std::vector<std::size_t> scriptStarts_;
+  std::size_t scriptLines_ = 0;  // of feeds_: a last "\n" opens no script line
   std::size_t size_ = 0;
 };
 

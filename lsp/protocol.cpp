@@ -1,6 +1,9 @@
 // Positions counted in the agreed encoding, and the protocol's objects.
 #include "protocol.h"
 
+#include <charconv>
+#include <cstdint>
+
 namespace trundlet_lsp {
 namespace {
 
@@ -35,6 +38,60 @@ int severityNumber(Severity severity) {
       return 3;
   }
   return 3;
+}
+
+// The writing of a message without a JSON value for each part: the text
+// between the values is the code's, the values are escaped by nlohmann-json's
+// own serializer, writing straight into the text, and the numbers written
+// as that serializer writes them, in decimal. One string value is reused for
+// every string, so that a string costs no allocation of its own.
+class MessageText {
+ public:
+  explicit MessageText(std::size_t reserve)
+      : serializer_(nlohmann::detail::output_adapter<char, std::string>(text_), ' ',
+                    Json::error_handler_t::replace) {
+    text_.reserve(reserve);
+  }
+
+  MessageText& operator<<(std::string_view fixed) {
+    text_ += fixed;
+    return *this;
+  }
+  MessageText& string(std::string_view value) {
+    scratch_.get_ref<std::string&>().assign(value);
+    serializer_.dump(scratch_, false, false, 0);
+    return *this;
+  }
+  template <typename Integer>
+  MessageText& number(Integer value) {
+    char digits[24];
+    text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    return *this;
+  }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;  // before the serializer, which writes into it
+  nlohmann::detail::serializer<Json> serializer_;
+  Json scratch_ = std::string();
+};
+
+// The bytes of a diagnostic besides its strings' own, with numbers of up to
+// seven digits.
+constexpr std::size_t kDiagnosticText = 140;
+
+// One diagnostic as diagnosticsJson() builds it and serialize() writes it:
+// its members in the order of their names.
+void writeDiagnostic(MessageText& out, const Diagnostic& diagnostic, const Position& start,
+                     const Position& end) {
+  out << R"({"message":)";
+  out.string(diagnostic.message) << R"(,"range":{"end":{"character":)";
+  out.number(end.character) << R"(,"line":)";
+  out.number(end.line) << R"(},"start":{"character":)";
+  out.number(start.character) << R"(,"line":)";
+  out.number(start.line) << R"(}},"severity":)";
+  out.number(severityNumber(diagnostic.severity)) << R"(,"source":)";
+  out.string(diagnostic.source) << "}";
 }
 
 }  // namespace
@@ -102,6 +159,37 @@ Json diagnosticsJson(const Document& document, std::vector<Diagnostic> diagnosti
     out.push_back(std::move(json));
   }
   return out;
+}
+
+std::string diagnosticsNotification(const std::string& uri, const Document& document,
+                                    const std::vector<const std::vector<Diagnostic>*>& lists,
+                                    Encoding encoding) {
+  // What the message takes unless its strings need escaping or its numbers
+  // are long, so that the text of megabytes seldom grows, and never doubles.
+  std::size_t size = 256 + uri.size();
+  for (const std::vector<Diagnostic>* list : lists) {
+    for (const Diagnostic& diagnostic : *list) {
+      size += kDiagnosticText + diagnostic.message.size() + diagnostic.source.size();
+    }
+  }
+  MessageText out(size);
+  out << R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[)";
+  const char* separator = "";
+  for (const std::vector<Diagnostic>* list : lists) {
+    // As in diagnosticsJson: a cursor each for the starts and the ends.
+    PositionCursor starts(document.lines(), document.text(), encoding);
+    PositionCursor ends(document.lines(), document.text(), encoding);
+    for (const Diagnostic& diagnostic : *list) {
+      out << separator;
+      separator = ",";
+      writeDiagnostic(out, diagnostic, starts.positionOf(diagnostic.range.from),
+                      ends.positionOf(diagnostic.range.to));
+    }
+  }
+  out << R"(],"uri":)";
+  out.string(uri) << R"(,"version":)";
+  out.number(document.version()) << "}}";
+  return out.take();
 }
 
 Json editsJson(const Document& document, const std::vector<TextEdit>& edits, Encoding encoding) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "completion.h"
@@ -52,6 +53,16 @@ Json locationJson(const std::string& uri, const Document& document, ByteRange ra
 // each line once; their messages are moved into the JSON.
 Json diagnosticsJson(const Document& document, std::vector<Diagnostic> diagnostics,
                      Encoding encoding);
+
+// The body of the publishDiagnostics notification of `document` at `uri`,
+// with its version and the diagnostics of each of `lists` in order: the
+// bytes that serialize() writes for that message built of JSON values, as
+// diagnosticsJson() builds them, written without a value for each (a large
+// document has tens of thousands). The structure is fixed here; every
+// string is escaped by nlohmann-json.
+std::string diagnosticsNotification(const std::string& uri, const Document& document,
+                                    const std::vector<const std::vector<Diagnostic>*>& lists,
+                                    Encoding encoding);
 
 Json editsJson(const Document& document, const std::vector<TextEdit>& edits, Encoding encoding);
 

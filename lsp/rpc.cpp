@@ -3,6 +3,8 @@
 #include <exception>
 #include <new>
 
+#include "json_input.h"
+
 namespace trundlet_lsp {
 namespace {
 
@@ -27,8 +29,8 @@ Json notificationMessage(std::string_view method, Json params) {
   return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
 }
 
-std::optional<Json> Dispatcher::handle(std::string_view body) {
-  Json message = Json::parse(body, nullptr, false);
+std::optional<Json> Dispatcher::handle(std::string body) {
+  Json message = parseJson(std::move(body));
   if (message.is_discarded()) return errorResponse(nullptr, error_code::parseError, "not JSON");
   if (!message.is_object()) {
     return errorResponse(nullptr, error_code::invalidRequest, "not an object");

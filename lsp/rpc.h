@@ -52,8 +52,8 @@ class Dispatcher {
     notifications_[method] = std::move(handler);
   }
 
-  // Handles one message body; the response to send, if any.
-  std::optional<Json> handle(std::string_view body);
+  // Handles one message body, which it takes; the response to send, if any.
+  std::optional<Json> handle(std::string body);
 
   // True once `exit` came; the process's status is then exitStatus().
   bool exited() const { return state_ == State::exited; }

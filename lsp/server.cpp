@@ -154,26 +154,18 @@ void Server::didClose(const Json& params) {
 }
 
 void Server::findByTranslator(const std::string& uri, const Document& document) {
-  translatorFound_[uri] = diagnosticsJson(document, translatorDiagnostics(document), encoding_);
+  translatorFound_[uri] = translatorDiagnostics(document);
 }
 
 void Server::publish(const std::string& uri) {
   Document* document = documents_.find(uri);
   if (!document) return;
-  // The translator's diagnostics go into the message and back, not copied:
-  // a large document has tens of thousands of them.
-  Json& kept = translatorFound_[uri];
-  Json params = {{"uri", uri}, {"version", document->version()}};
-  params["diagnostics"] = std::move(kept);
-  std::size_t own = params["diagnostics"].size();
-  if (auto found = compilerFound_.find(uri); found != compilerFound_.end()) {
-    for (const Json& diagnostic : found->second) params["diagnostics"].push_back(diagnostic);
-  }
-  Json message = notificationMessage("textDocument/publishDiagnostics", std::move(params));
-  send(message);
-  Json& sent = message["params"]["diagnostics"];
-  sent.erase(sent.begin() + static_cast<std::ptrdiff_t>(own), sent.end());
-  kept = std::move(sent);
+  static const std::vector<Diagnostic> none;
+  auto compiler = compilerFound_.find(uri);
+  transport_.send(diagnosticsNotification(
+      uri, *document,
+      {&translatorFound_[uri], compiler != compilerFound_.end() ? &compiler->second : &none},
+      encoding_));
 }
 
 void Server::compile(const std::string& uri) {
@@ -206,8 +198,7 @@ void Server::compiled(CompileResult& result) {
   }
   Document* document = documents_.find(result.uri);
   if (!document || document->version() != result.version) return;
-  compilerFound_[result.uri] = diagnosticsJson(
-      *document, compilerDiagnostics(result.output, kScriptName, *document), encoding_);
+  compilerFound_[result.uri] = compilerDiagnostics(result.output, kScriptName, *document);
   publish(result.uri);
 }
 
@@ -247,7 +238,7 @@ bool Server::readInput() {
   std::string body;
   while (!dispatcher_.exited() && transport_.next(body)) {
     try {
-      if (auto reply = dispatcher_.handle(body)) send(*reply);
+      if (auto reply = dispatcher_.handle(std::move(body))) send(*reply);
     } catch (const std::exception& error) {
       log_ << "trundlet-lsp: " << error.what() << '\n';
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "compiles.h"
+#include "diagnostics.h"
 #include "documents.h"
 #include "positions.h"
 #include "rpc.h"
@@ -60,8 +61,9 @@ class Server {
   Compiles compiles_{settings_};
   std::vector<CompileResult> compiled_;  // those that ended since the loop last looked
   Encoding encoding_ = Encoding::utf16;
-  std::map<std::string, Json> translatorFound_;  // per uri, of its current text
-  std::map<std::string, Json> compilerFound_;    // per uri, of its current text
+  // Per uri, of its current text.
+  std::map<std::string, std::vector<Diagnostic>> translatorFound_;
+  std::map<std::string, std::vector<Diagnostic>> compilerFound_;
   bool toldNoCompiler_ = false;
   bool toldTimeLimit_ = false;
 };

@@ -30,7 +30,9 @@ bool Transport::receive() {
 
 void Transport::send(std::string_view body) {
   if (broken_) return;
-  broken_ = support::writeAll(out_, frame(body)).failed();
+  // The header and the body apart: a body of megabytes is not copied to frame it.
+  broken_ = support::writeAll(out_, header(body.size())).failed() ||
+            support::writeAll(out_, body).failed();
 }
 
 }  // namespace trundlet_lsp

@@ -195,7 +195,9 @@ std::vector<std::string> compileCommand(const Compiler& compiler,
   if (!parts.object.empty()) command.push_back(parts.object);
   command.insert(command.end(), extra.begin(), extra.end());
   if (!compiler.linker.empty()) command.push_back(compiler.linker);
-  command.insert(command.end(), {"-o", output});
+  // The assembler reads the compiler's output from a pipe rather than a
+  // temporary file: a tenth of a small script's first run.
+  command.insert(command.end(), {"-pipe", "-o", output});
   return command;
 }
 

@@ -12,8 +12,10 @@
 #include "diagnostics.h"
 #include "documents.h"
 #include "framing.h"
+#include "json_input.h"
 #include "positions.h"
 #include "protocol.h"
+#include "rpc.h"
 #include "settings.h"
 
 namespace trundlet_lsp {
@@ -45,6 +47,12 @@ TEST(Positions, BytesAndProtocolPositionsMapBothWays) {
   EXPECT_EQ(lines.offsetOf(text, {0, 99}, Encoding::utf16), 8u);
   EXPECT_EQ(lines.offsetOf(text, {1, 99}, Encoding::utf8), 11u);
   EXPECT_EQ(lines.offsetOf(text, {99, 0}, Encoding::utf8), text.size());
+  // Looked for from any line, before or after it, a line is the same.
+  for (std::size_t offset = 0; offset <= text.size(); ++offset) {
+    for (std::size_t from = 0; from <= lines.protocolLines() + 1; ++from) {
+      EXPECT_EQ(lines.protocolLineOf(offset, from), lines.protocolLineOf(offset)) << offset << " " << from;
+    }
+  }
   // The translator's lines end at line feeds only.
   EXPECT_EQ(lines.scriptLines(), 2u);
   EXPECT_EQ(lines.scriptLineOf(12), 2u);
@@ -103,6 +111,24 @@ TEST(MessageReader, GivesTheSameBodiesHoweverTheBytesArrive) {
   }
 }
 
+// A large body is handed over rather than copied: what comes after it, in
+// the same read or a later one, is still read.
+TEST(MessageReader, ALargeBodyHandedOverLeavesTheStreamWhole) {
+  const std::string large(MessageReader::kMoveAtLeast + 3, 'x');
+  const std::string stream = header(large.size()) + large + header(2) + "{}" + header(large.size()) + large;
+  for (std::size_t chunk : {stream.size(), std::size_t{4096}, large.size()}) {
+    SCOPED_TRACE(chunk);
+    MessageReader reader;
+    std::vector<std::string> bodies;
+    for (std::size_t at = 0; at < stream.size(); at += chunk) {
+      reader.feed(std::string_view(stream).substr(at, chunk));
+      for (std::string body; reader.next(body);) bodies.push_back(body);
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{large, "{}", large}));
+    EXPECT_FALSE(reader.holdsPart());
+  }
+}
+
 TEST(MessageReader, GarbageWithoutAHeaderEndIsDroppedNotHeld) {
   MessageReader reader;
   std::string body;
@@ -112,6 +138,71 @@ TEST(MessageReader, GarbageWithoutAHeaderEndIsDroppedNotHeld) {
   reader.feed("\r\n\r\nContent-Length: 1\r\n\r\n7");
   ASSERT_TRUE(reader.next(body));
   EXPECT_EQ(body, "7");
+}
+
+// A body read by simdjson gives the value that nlohmann-json's own parser
+// gives, and one that either refuses is no JSON, as nlohmann-json says.
+TEST(ParseJson, GivesWhatNlohmannJsonsParserGives) {
+  const std::string cases[] = {
+      // values of every kind, and numbers of each of nlohmann-json's types
+      R"({"a":[1,-2,3.5,1e3,18446744073709551615,-9223372036854775808,true,false,null,"s",{}],"b":{}})",
+      "-0", "1E-2", R"("\u00e9\ud83d\ude00\n\"\\\/")",
+      // a name given twice keeps its last value; space around everything
+      " { \"k\" : 1 , \"k\" : [ 2 ] } ", "[[[[[]]]]]",
+      // what simdjson refuses and nlohmann-json reads: integers past 64 bits
+      "[18446744073709551616,-9223372036854775809]",
+      // no JSON to either
+      "", "{", R"({"a":1,})", "[1] [2]", "tru", "\"\xff\"", "\"\x01\"", R"("\ud800")", "01", "1e999",
+      std::string("{\"a\":1}\0", 8),
+      // long strings, the first of which takes the body's storage
+      "{\"t\":\"" + std::string(MessageReader::kMoveAtLeast, 'x') + "\\t\\u00e9\",\"u\":[\"" +
+          std::string(MessageReader::kMoveAtLeast + 1, 'y') + "\"]}",
+  };
+  for (const std::string& body : cases) {
+    SCOPED_TRACE(body);
+    Json expected = Json::parse(body, nullptr, false);
+    Json found = parseJson(body);
+    EXPECT_EQ(found.is_discarded(), expected.is_discarded());
+    if (!expected.is_discarded()) {
+      EXPECT_EQ(found.dump(), expected.dump());
+    }
+  }
+}
+
+// The notification written without a JSON value for each diagnostic is,
+// byte for byte, the one that the JSON values make: texts that need
+// escaping or are no UTF-8, lines that carriage returns end, a character
+// of two UTF-16 units, no diagnostics at all, and two lists one after the other.
+TEST(DiagnosticsNotification, IsTheMessageTheJsonValuesWrite) {
+  const Document document("ENTRY\r\nx \"q\\\t\x01\nbad \xf0\x9f\x98\x80 \xff\xfe\rline\nF_A\n", 7);
+  const std::vector<Diagnostic> found = translatorDiagnostics(document);
+  ASSERT_FALSE(found.empty());
+  const std::vector<Diagnostic> compiler = {
+      {{1, 4}, Severity::error, "c++", "a \"quoted\" \xc3\xa9 and \x7f\x1f"},
+      {{document.text().size(), document.text().size()}, Severity::note, "c++", ""}};
+  const std::vector<Diagnostic> none;
+  struct Case {
+    const char* what;
+    const char* uri;
+    std::vector<const std::vector<Diagnostic>*> lists;
+  };
+  const Case cases[] = {
+      {"the translator's alone", "file:///a%20b.trd", {&found, &none}},
+      {"the translator's and the compiler's", "file:///\"odd\"\\uri", {&found, &compiler}},
+      {"none", "file:///e.trd", {&none, &none}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Encoding encoding : {Encoding::utf16, Encoding::utf8}) {
+      Json diagnostics = Json::array();
+      for (const std::vector<Diagnostic>* list : c.lists) {
+        for (Json& d : diagnosticsJson(document, *list, encoding)) diagnostics.push_back(std::move(d));
+      }
+      Json params = {{"uri", c.uri}, {"version", 7}, {"diagnostics", std::move(diagnostics)}};
+      EXPECT_EQ(diagnosticsNotification(c.uri, document, c.lists, encoding),
+                serialize(notificationMessage("textDocument/publishDiagnostics", std::move(params))));
+    }
+  }
 }
 
 // Each diagnostic as "line-end severity message".
