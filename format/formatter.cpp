@@ -9,6 +9,7 @@
 
 #include <trundlet/trundlet.h>
 
+#include "arguments.h"
 #include "diff.h"
 #include "files.h"
 #include "standard_streams.h"
@@ -104,7 +105,7 @@ void formatOne(Run& run, const std::string& name) {
   if (status == trundlet::Status::outOfMemory) return outOfMemory();
   // An unchanged file is not written at all: it keeps its time and its links.
   if (compare.same(status)) return;
-  const std::string shownName = standardInput ? std::string("(standard input)") : name;
+  const std::string shownName = standardInput ? std::string(support::kStandardInputName) : name;
   if (run.command.check) {
     run.unformatted = true;
     // As compilers name a place, so that an editor opens the file there.
