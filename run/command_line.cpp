@@ -4,7 +4,7 @@
 namespace trundlet_run {
 namespace {
 
-enum Option { kStrict, kDebug, kCxxFlag, kClearCache, kOutput };
+enum Option { kStrict, kDebug, kCxxFlag, kClearCache, kOutput, kWatch };
 
 const std::vector<support::OptionSpec> kOptions = {
     {kStrict, "strict"},
@@ -12,6 +12,7 @@ const std::vector<support::OptionSpec> kOptions = {
     {kCxxFlag, "cxx-flag", 0, support::Takes::value},
     {kClearCache, "clear-cache"},
     {kOutput, "output", 'o', support::Takes::value},
+    {kWatch, "watch"},
 };
 
 void apply(const support::GivenOption& given, RunCommand& command) {
@@ -21,6 +22,7 @@ void apply(const support::GivenOption& given, RunCommand& command) {
     case kCxxFlag: command.cxxFlags.push_back(given.value); break;
     case kClearCache: command.clearCache = true; break;
     case kOutput: command.output = given.value; break;
+    case kWatch: command.watch = true; break;
   }
 }
 
@@ -28,6 +30,8 @@ void apply(const support::GivenOption& given, RunCommand& command) {
 std::string conflict(const RunCommand& command, bool output) {
   if (command.clearCache) return command.script.empty() ? "" : "'--clear-cache' takes no script";
   if (command.script.empty()) return "missing SCRIPT";
+  if (command.watch && output) return "-o and --watch cannot be used together";
+  if (command.watch && command.script == "-") return "--watch cannot watch standard input";
   if (!output) return "";
   if (command.output.empty() || command.output == "-") {
     return "-o needs a file to write the program to (a file named - is ./-)";
@@ -69,6 +73,8 @@ std::string_view runHelpText() {
          "      --cxx-flag FLAG  add FLAG to the compiler's command line (repeatable)\n"
          "  -o, --output PROGRAM\n"
          "                       build the program into the file PROGRAM and run nothing\n"
+         "      --watch          run SCRIPT again each time it is saved, the last run\n"
+         "                       stopped first; Ctrl-C ends\n"
          "      --clear-cache    empty the cache of what no run is using, and exit\n"
          "  -h, --help           show this help and exit\n"
          "      --version        show the version and exit\n"
@@ -89,7 +95,7 @@ std::string_view runHelpText() {
          "Exit status: the program's own, or 128+N as from a shell when signal N ended it;\n"
          "0 when -o wrote the program; 1 when the script cannot be read, is rejected\n"
          "under --strict or does not compile, or no compiler or cache can be used; 2 for\n"
-         "wrong usage.\n";
+         "wrong usage. --watch ends as Ctrl-C ends it.\n";
 }
 
 }  // namespace trundlet_run

@@ -16,6 +16,7 @@ struct RunCommand {
   bool clearCache = false;             // --clear-cache: nothing is run
   bool strict = false;                 // any report stops the run
   bool debug = false;                  // -O0 -g in place of the release flags
+  bool watch = false;                  // run again each time SCRIPT is saved
   std::string output;                  // -o: where the program goes, not run; empty to run it
   std::vector<std::string> cxxFlags;   // --cxx-flag, in the order given
   std::string script;                  // "-" for standard input

@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "runner.h"
 #include "standard_streams.h"
+#include "watch.h"
 
 int main(int argc, char** argv) {
   support::holdStandardDescriptors();
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
                            command.error);
   }
   if (command.clearCache) return trundlet_run::clearCache();
+  if (command.watch) return trundlet_run::watchScript(command);
   return trundlet_run::runScript(command);
 }

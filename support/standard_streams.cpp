@@ -31,7 +31,11 @@ HeldDescriptors holdStandardDescriptors() {
 
 std::string errorLine(std::string_view program, std::string_view message, Severity severity) {
   std::string line(program);
-  line += severity == Severity::error ? ": error: " : ": warning: ";
+  switch (severity) {
+    case Severity::error: line += ": error: "; break;
+    case Severity::warning: line += ": warning: "; break;
+    case Severity::note: line += ": note: "; break;
+  }
   line += message;
   line += '\n';
   return line;

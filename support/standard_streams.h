@@ -22,10 +22,11 @@ struct HeldDescriptors {
 // a write to it fails (EBADF) as it would have on the closed descriptor.
 HeldDescriptors holdStandardDescriptors();
 
-enum class Severity { error, warning };
+enum class Severity { error, warning, note };
 
-// "PROGRAM: error: MESSAGE\n" ("warning" for a warning): the form of every
-// line that a program of the toolchain says of itself.
+// "PROGRAM: error: MESSAGE\n" ("warning" for a warning, "note" for what a
+// program tells that is neither): the form of every line that a program of
+// the toolchain says of itself.
 std::string errorLine(std::string_view program, std::string_view message,
                       Severity severity = Severity::error);
 

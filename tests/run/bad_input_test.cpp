@@ -68,13 +68,17 @@ TEST_F(RunnerTest, BadInputIsOneLineAndAStatus) {
        "trundlet-run: error: option '--cxx-flag' requires an argument\n" + kTryHelp, 2},
       {"clearing with a script", {"--clear-cache", "@hello"}, {},
        "trundlet-run: error: '--clear-cache' takes no script\n" + kTryHelp, 2},
-      // A build-only run writes a file and runs nothing.
+      // A build-only run writes a file and runs nothing; a watch reads a file again.
       {"-o with arguments", {"-o", "prog", "@hello", "one"}, {},
        "trundlet-run: error: -o runs nothing, so it takes no ARGUMENT ('one')\n" + kTryHelp, 2},
       {"-o to standard output", {"-o", "-", "@hello"}, {},
        "trundlet-run: error: -o needs a file to write the program to (a file named - is ./-)\n" +
            kTryHelp,
        2},
+      {"-o and --watch", {"--watch", "-oprog", "@hello"}, {},
+       "trundlet-run: error: -o and --watch cannot be used together\n" + kTryHelp, 2},
+      {"watching standard input", {"--watch", "-"}, {},
+       "trundlet-run: error: --watch cannot watch standard input\n" + kTryHelp, 2},
   };
   for (const BadRun& bad : cases) {
     SCOPED_TRACE(bad.name);
