@@ -39,6 +39,12 @@ int writeProgram(const Entry& entry, const RunCommand& command) {
 
 }  // namespace
 
+bool readCacheCap(std::uint64_t& cap) {
+  if (cacheCap(cap)) return true;
+  writeError("TRUNDLET_CACHE_SIZE is not a size (bytes, or a number with K, M or G)");
+  return false;
+}
+
 std::string scriptName(const RunCommand& command) {
   return command.script == "-" ? std::string(support::kStandardInputName) : command.script;
 }
@@ -91,10 +97,7 @@ bool findOrMake(Cache& cache, Build& build, const RunCommand& command, std::uint
 
 int runScript(const RunCommand& command) {
   std::uint64_t cap = 0;
-  if (!cacheCap(cap)) {
-    writeError("TRUNDLET_CACHE_SIZE is not a size (bytes, or a number with K, M or G)");
-    return 1;
-  }
+  if (!readCacheCap(cap)) return 1;
   Build build;
   build.extra = command.cxxFlags;
   if (!translateScript(command, build.cpp)) return 1;

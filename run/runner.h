@@ -23,6 +23,10 @@ int runScript(const RunCommand& command);
 
 // The steps that a run and a watch share.
 
+// The cache's size cap from TRUNDLET_CACHE_SIZE into `cap`; false, after an
+// error line, when it is not a size.
+bool readCacheCap(std::uint64_t& cap);
+
 // The name that reports, line directives and messages give the script:
 // SCRIPT as given, or the name of standard input for "-".
 std::string scriptName(const RunCommand& command);

@@ -75,10 +75,7 @@ bool awaitSave(SaveWatch& saves, Child& program, const std::string& waiting) {
 
 int watchScript(const RunCommand& command) {
   std::uint64_t cap = 0;
-  if (!cacheCap(cap)) {
-    writeError("TRUNDLET_CACHE_SIZE is not a size (bytes, or a number with K, M or G)");
-    return 1;
-  }
+  if (!readCacheCap(cap)) return 1;
   Build base;
   base.extra = command.cxxFlags;
   if (Problem problem = findCompiler(base.compiler)) return writeError(problem), 1;
