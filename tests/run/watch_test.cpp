@@ -27,9 +27,9 @@ int pidAfter(const std::string& seen, const std::string& word) {
   return at == std::string::npos ? 0 : std::atoi(seen.c_str() + at + word.size() + 1);
 }
 
-// The script saved twice: first written in place in two steps a moment
-// apart, as one save (the half-written script is never run), then replaced
-// by another file renamed over it, as many editors save. Each save stops
+// The script saved three ways: written in place in two steps a moment
+// apart, as one save (the half-written script is never run); replaced by
+// another file renamed over it; moved away and made anew. Each save stops
 // the program still running and runs the script again; Ctrl-C ends the
 // watch as it ends a run, the program with it, and no folder of a run is left.
 TEST_F(RunnerTest, WatchRunsTheScriptAgainOnEachSave) {
@@ -68,13 +68,27 @@ TEST_F(RunnerTest, WatchRunsTheScriptAgainOnEachSave) {
   int last = pidAfter(watch.seen, "three");
   ASSERT_GT(last, 0) << watch.seen;
 
+  // Moved away as a backup and written anew under its name, as Vim saves:
+  // the new file is the script, and the backup is no longer watched.
+  ASSERT_EQ(::rename(path.c_str(), (path + "~").c_str()), 0);
+  ASSERT_TRUE(writeFile(path, waitingScript("four")));
+  ASSERT_TRUE(readUntil(watch, "four ")) << readFile(errors);
+  ASSERT_TRUE(readUntil(watch, "\n"));
+  EXPECT_FALSE(testing_support::alive(last));
+  last = pidAfter(watch.seen, "four");
+  ASSERT_GT(last, 0) << watch.seen;
+  ASSERT_TRUE(writeFile(path + "~", waitingScript("backup")));
+  // Long past the quiet time: a watch that still followed the backup would
+  // have said so by now (this wait can only miss that fault, never invent it).
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
   // Ctrl-C: the runner ends by it once the program is stopped.
   ::kill(watch.pid, SIGINT);
   EXPECT_EQ(finishChild(watch), 128 + SIGINT);
   EXPECT_FALSE(testing_support::alive(last));
-  EXPECT_EQ(readFile(errors), "trundlet-run: note: '" + path + "' changed: running it again\n" +
-                                  "trundlet-run: note: '" + path + "' changed: running it again\n");
-  EXPECT_EQ(compiles(), 3);
+  const std::string again = "trundlet-run: note: '" + path + "' changed: running it again\n";
+  EXPECT_EQ(readFile(errors), again + again + again);
+  EXPECT_EQ(compiles(), 4);
   EXPECT_EQ(inCache("work"), std::vector<std::string>{});
   EXPECT_EQ(namesIn(temp_), std::vector<std::string>{});
 }
