@@ -27,11 +27,15 @@ bool statOf(const RunFile& file, struct stat& info) {
   return (file.fd >= 0 ? ::fstat(file.fd, &info) : ::stat(file.name.c_str(), &info)) == 0;
 }
 
-// True when both name one existing file, through any link or spelling.
+// True when both name one existing file, through any link or spelling. A
+// standard stream ("-") is one only when it is a file: standard input and
+// output on one terminal are no script written over.
 bool sameFile(const RunFile& a, const RunFile& b) {
   struct stat first, second;
-  return statOf(a, first) && statOf(b, second) && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+  if (!statOf(a, first) || !statOf(b, second)) return false;
+  bool streams = a.fd >= 0 || b.fd >= 0;
+  if (streams && !(S_ISREG(first.st_mode) && S_ISREG(second.st_mode))) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // True when `path` is an existing file named like a script whose bytes do

@@ -3,6 +3,11 @@
 // as standard input or output where a program reads or writes a script.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -165,6 +170,34 @@ TEST(Convention, ConsoleGoesToStandardErrorWhenTheCppGoesToStandardOutput) {
   EXPECT_EQ(toOut.status, 0);
   EXPECT_EQ(toOut.err, toFile.out);
   EXPECT_EQ(toOut.out, readFile(dir / "o.cpp"));
+}
+
+// On a terminal standard input and output are one file, but no script is
+// written over: the script typed, its C++ shown.
+TEST(Convention, DashAndDashOnOneTerminal) {
+  int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string side = ::ptsname(terminal);
+  int held = ::open(side.c_str(), O_RDWR | O_NOCTTY);  // so that what is typed waits there
+  ASSERT_GE(held, 0);
+  const std::string typed = "ENTRY\nF_NL\n\x04";  // Ctrl-D ends the input
+  ASSERT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  ProcessResult run = runProcess(
+      {"/bin/sh", "-c", "exec \"$0\" --quiet - - <\"$1\" >\"$1\"", TRUNDLET_EXE, side});
+  std::string shown;
+  char buffer[4096];
+  for (pollfd ready{terminal, POLLIN, 0}; ::poll(&ready, 1, 100) > 0;) {
+    ssize_t got = ::read(terminal, buffer, sizeof buffer);
+    if (got <= 0) break;
+    shown.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(held);
+  ::close(terminal);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(shown.find("NL();"), std::string::npos) << shown;
 }
 
 // The server reads no script: "-" is an operand it has no use for.
