@@ -51,14 +51,13 @@ std::string scriptName(const RunCommand& command) {
 
 bool translateScript(const RunCommand& command, std::string& cpp) {
   std::string bytes;
-  bool standardInput = command.script == "-";
-  Problem problem = standardInput ? support::readAll(STDIN_FILENO, bytes)
-                                  : support::readFile(command.script, bytes);
+  const std::string name = scriptName(command);
+  Problem problem = command.script == "-" ? support::readAll(STDIN_FILENO, bytes)
+                                          : support::readFile(command.script, bytes);
   if (problem) {
-    writeError("cannot read " + inQuotes(standardInput ? "-" : command.script), problem);
+    writeError("cannot read " + inQuotes(name), problem);
     return false;
   }
-  const std::string name = scriptName(command);
   trundlet::Options options;
   options.quiet = true;
   options.strict = command.strict;

@@ -18,8 +18,10 @@ struct HeldDescriptors {
 // For a program's main, before it opens anything: a standard descriptor
 // that is closed would be taken by the next file the program opens, and
 // lines meant for standard output or error would land in that file.
-// /dev/null holds the place of each instead, open for reading only, so that
-// a write to it fails (EBADF) as it would have on the closed descriptor.
+// /dev/null holds the place of each instead, standard input's open for
+// writing only and the others' for reading only, so that a read of a
+// script from "-" or a write fails (EBADF) as it would have on the closed
+// descriptor, rather than reading nothing as an empty script.
 HeldDescriptors holdStandardDescriptors();
 
 enum class Severity { error, warning, note };

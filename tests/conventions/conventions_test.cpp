@@ -200,6 +200,27 @@ TEST(Convention, DashAndDashOnOneTerminal) {
   EXPECT_NE(shown.find("NL();"), std::string::npos) << shown;
 }
 
+// A script read from a standard input that was closed is an error that says
+// so, not an empty script.
+TEST(Convention, DashOnAClosedStandardInputIsOneLine) {
+  const std::vector<std::string> readers[] = {
+      {TRUNDLET_EXE, "--quiet", "-", "/dev/null"},
+      {TRUNDLET_RUN_EXE, "-"},
+      {TRUNDLET_FORMAT_EXE, "-"},
+  };
+  for (const std::vector<std::string>& reader : readers) {
+    std::string program = reader[0].substr(reader[0].rfind('/') + 1);
+    SCOPED_TRACE(program);
+    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" <&-", "sh"};
+    argv.insert(argv.end(), reader.begin(), reader.end());
+    ProcessResult run = runProcess(argv);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              program + ": error: cannot read '(standard input)': Bad file descriptor\n");
+  }
+}
+
 // The server reads no script: "-" is an operand it has no use for.
 TEST(Convention, TheServerTakesNoOperand) {
   ProcessResult run = runProcess({TRUNDLET_LSP_EXE, "-"});
