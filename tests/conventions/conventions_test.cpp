@@ -140,8 +140,7 @@ const Dash kDashes[] = {
      "./-:4: warning: invalid line: bad\n", "", ""},
 };
 
-// The C++ on standard output leaves no room for the console: it goes to
-// standard error, whole, and the C++ on standard output is the whole file.
+// Every row: the status, the output, the errors, and the file named "-" as it was.
 TEST(Convention, DashIsStandardInputOrOutputAndDotSlashDashIsAFile) {
   for (const Dash& d : kDashes) {
     SCOPED_TRACE(d.name);
@@ -162,6 +161,8 @@ TEST(Convention, DashIsStandardInputOrOutputAndDotSlashDashIsAFile) {
   }
 }
 
+// The C++ on standard output leaves no room for the console: it goes to
+// standard error, whole, and the C++ on standard output is the whole file.
 TEST(Convention, ConsoleGoesToStandardErrorWhenTheCppGoesToStandardOutput) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "s.trd", kScript));
