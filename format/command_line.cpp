@@ -6,7 +6,7 @@ namespace {
 
 enum Option { kInPlace, kCheck, kDiff };
 
-const std::vector<support::OptionSpec> kOptions = {
+const std::vector<support::OptionRule> kOptions = {
     {kInPlace, "in-place", 'i'},
     {kCheck, "check"},
     {kDiff, "diff"},

@@ -29,7 +29,7 @@ constexpr std::string_view kHelp =
 
 // The command line: help, the version, or wrong usage, or the server's work.
 support::Arguments readCommandLine(int argc, char** argv) {
-  const std::vector<support::OptionSpec> options = {{0, "stdio"}};
+  const std::vector<support::OptionRule> options = {{0, "stdio"}};
   support::Arguments arguments =
       support::readArguments(argc, argv, options, support::OptionsStand::anywhere);
   if (arguments.asked == support::Asked::work && !arguments.operands.empty()) {

@@ -6,7 +6,7 @@ namespace {
 
 enum Option { kStrict, kDebug, kCxxFlag, kClearCache, kOutput, kWatch };
 
-const std::vector<support::OptionSpec> kOptions = {
+const std::vector<support::OptionRule> kOptions = {
     {kStrict, "strict"},
     {kDebug, "debug"},
     {kCxxFlag, "cxx-flag", 0, support::Takes::value},

@@ -14,27 +14,27 @@ namespace {
 // The options that every program has, numbered apart from the programs' own.
 constexpr int kHelp = -1;
 constexpr int kVersion = -2;
-const OptionSpec kEveryProgram[] = {{kHelp, "help", 'h'}, {kVersion, "version"}};
+const OptionRule kEveryProgram[] = {{kHelp, "help", 'h'}, {kVersion, "version"}};
 
 class Reader {
  public:
-  Reader(int argc, const char* const* argv, const std::vector<OptionSpec>& specs)
-      : argc_(argc), argv_(argv), specs_(specs) {}
+  Reader(int argc, const char* const* argv, const std::vector<OptionRule>& rules)
+      : argc_(argc), argv_(argv), rules_(rules) {}
 
   Arguments read(OptionsStand stand);
 
  private:
-  const OptionSpec* find(std::string_view name, char letter) const;
+  const OptionRule* find(std::string_view name, char letter) const;
   bool longOption(std::string_view word);
   bool letters(std::string_view word);
-  bool given(const OptionSpec& spec, std::string value, bool hasValue);
+  bool given(const OptionRule& rule, std::string value, bool hasValue);
   bool wrong(std::string error);
   // The next word, as an option's value; false when there is none.
   bool nextWord(std::string& value);
 
   int argc_;
   const char* const* argv_;
-  const std::vector<OptionSpec>& specs_;
+  const std::vector<OptionRule>& rules_;
   int at_ = 1;
   Arguments arguments_;
 };
@@ -57,15 +57,15 @@ Arguments Reader::read(OptionsStand stand) {
 
 // The option named `name` (without dashes) or, when `name` is empty, by
 // `letter`; null when there is none.
-const OptionSpec* Reader::find(std::string_view name, char letter) const {
-  auto matches = [&](const OptionSpec& spec) {
-    return name.empty() ? spec.letter != 0 && spec.letter == letter : spec.name == name;
+const OptionRule* Reader::find(std::string_view name, char letter) const {
+  auto matches = [&](const OptionRule& rule) {
+    return name.empty() ? rule.letter != 0 && rule.letter == letter : rule.name == name;
   };
-  for (const OptionSpec& spec : kEveryProgram) {
-    if (matches(spec)) return &spec;
+  for (const OptionRule& rule : kEveryProgram) {
+    if (matches(rule)) return &rule;
   }
-  for (const OptionSpec& spec : specs_) {
-    if (matches(spec)) return &spec;
+  for (const OptionRule& rule : rules_) {
+    if (matches(rule)) return &rule;
   }
   return nullptr;
 }
@@ -74,44 +74,44 @@ const OptionSpec* Reader::find(std::string_view name, char letter) const {
 bool Reader::longOption(std::string_view word) {
   std::size_t equals = word.find('=');
   std::string_view name = word.substr(2, equals == std::string_view::npos ? equals : equals - 2);
-  const OptionSpec* spec = name.empty() ? nullptr : find(name, 0);
-  if (spec == nullptr) return wrong("unrecognized option '" + std::string(word) + "'");
+  const OptionRule* rule = name.empty() ? nullptr : find(name, 0);
+  if (rule == nullptr) return wrong("unrecognized option '" + std::string(word) + "'");
   std::string option = "option '--" + std::string(name) + "'";
   if (equals != std::string_view::npos) {
-    if (spec->takes == Takes::nothing) return wrong(option + " doesn't allow an argument");
-    return given(*spec, std::string(word.substr(equals + 1)), true);
+    if (rule->takes == Takes::nothing) return wrong(option + " doesn't allow an argument");
+    return given(*rule, std::string(word.substr(equals + 1)), true);
   }
   std::string value;
-  if (spec->takes == Takes::value && !nextWord(value)) {
+  if (rule->takes == Takes::value && !nextWord(value)) {
     return wrong(option + " requires an argument");
   }
-  return given(*spec, value, spec->takes == Takes::value);
+  return given(*rule, value, rule->takes == Takes::value);
 }
 
 // "-abc", one option a letter; a letter that takes a value takes the rest
 // of the word, or else the next word. False when it settles the command line.
 bool Reader::letters(std::string_view word) {
   for (std::size_t i = 1; i < word.size(); ++i) {
-    const OptionSpec* spec = find({}, word[i]);
+    const OptionRule* rule = find({}, word[i]);
     std::string quoted = std::string(" -- '") + word[i] + "'";
-    if (spec == nullptr) return wrong("invalid option" + quoted);
-    if (spec->takes != Takes::value) {
-      if (!given(*spec, {}, false)) return false;
+    if (rule == nullptr) return wrong("invalid option" + quoted);
+    if (rule->takes != Takes::value) {
+      if (!given(*rule, {}, false)) return false;
       continue;
     }
     std::string value(word.substr(i + 1));
     if (value.empty() && !nextWord(value)) return wrong("option requires an argument" + quoted);
-    return given(*spec, value, true);
+    return given(*rule, value, true);
   }
   return true;
 }
 
-bool Reader::given(const OptionSpec& spec, std::string value, bool hasValue) {
-  if (spec.id == kHelp || spec.id == kVersion) {
-    arguments_.asked = spec.id == kHelp ? Asked::help : Asked::version;
+bool Reader::given(const OptionRule& rule, std::string value, bool hasValue) {
+  if (rule.id == kHelp || rule.id == kVersion) {
+    arguments_.asked = rule.id == kHelp ? Asked::help : Asked::version;
     return false;
   }
-  arguments_.options.push_back({spec.id, std::move(value), hasValue});
+  arguments_.options.push_back({rule.id, std::move(value), hasValue});
   return true;
 }
 
@@ -137,9 +137,9 @@ int show(std::string_view program, std::string_view text) {
 
 }  // namespace
 
-Arguments readArguments(int argc, const char* const* argv, const std::vector<OptionSpec>& specs,
+Arguments readArguments(int argc, const char* const* argv, const std::vector<OptionRule>& rules,
                         OptionsStand stand) {
-  return Reader(argc, argv, specs).read(stand);
+  return Reader(argc, argv, rules).read(stand);
 }
 
 int answer(std::string_view program, Asked asked, std::string_view help,

@@ -22,7 +22,7 @@ enum class Takes {
 
 // One option of a program's, besides "-h", "--help" and "--version", which
 // every program has.
-struct OptionSpec {
+struct OptionRule {
   int id;                 // the program's own number for it
   std::string_view name;  // its long name without the dashes: "cxx-flag"
   char letter = 0;        // its one-letter form: 'o' for "-o"; 0 for none
@@ -55,7 +55,7 @@ struct Arguments {
 // Reads `argv` by the convention: the first of "-h", "--help", "--version"
 // or a fault (an unknown option, a value missing or not allowed) settles
 // the command line there.
-Arguments readArguments(int argc, const char* const* argv, const std::vector<OptionSpec>& specs,
+Arguments readArguments(int argc, const char* const* argv, const std::vector<OptionRule>& rules,
                         OptionsStand stand);
 
 // The name that reports give a script read from standard input.

@@ -6,7 +6,7 @@ namespace {
 
 enum Option { kQuiet, kStrict, kLineDirectives };
 
-const std::vector<support::OptionSpec> kOptions = {
+const std::vector<support::OptionRule> kOptions = {
     {kQuiet, "quiet"},
     {kStrict, "strict"},
     {kLineDirectives, "line-directives", 0, support::Takes::optionalValue},
