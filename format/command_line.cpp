@@ -4,6 +4,14 @@
 namespace trundlet_format {
 namespace {
 
+enum Option { kInPlace, kCheck, kDiff };
+
+const std::vector<support::OptionRule> kOptions = {
+    {kInPlace, "in-place", 'i'},
+    {kCheck, "check"},
+    {kDiff, "diff"},
+};
+
 // Checks the combination of what was given; empty when it is usable.
 std::string conflict(const CommandLine& command) {
   if (command.inPlace && command.check) return "-i and --check cannot be used together";
@@ -19,45 +27,30 @@ std::string conflict(const CommandLine& command) {
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
+  support::Arguments arguments =
+      support::readArguments(argc, argv, kOptions, support::OptionsStand::anywhere);
   CommandLine command;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      command.files.emplace_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "-i" || arg == "--in-place") {
-      command.inPlace = true;
-    } else if (arg == "--check") {
-      command.check = true;
-    } else if (arg == "--diff") {
-      command.diff = true;
-    } else if (arg == "--help" || arg == "--version") {
-      command.action = arg == "--help" ? CommandLine::Action::help : CommandLine::Action::version;
-      return command;
-    } else {
-      command.error = (arg[1] == '-' ? "unrecognized option '" : "invalid option '") +
-                      std::string(arg) + "'";
-      return command;
-    }
+  command.asked = arguments.asked;
+  command.error = arguments.error;
+  if (command.asked != support::Asked::work) return command;
+  for (const support::GivenOption& given : arguments.options) {
+    command.inPlace = command.inPlace || given.id == kInPlace;
+    command.check = command.check || given.id == kCheck;
+    command.diff = command.diff || given.id == kDiff;
   }
+  command.files = std::move(arguments.operands);
   command.error = conflict(command);
-  if (command.error.empty()) command.action = CommandLine::Action::format;
+  if (!command.error.empty()) command.asked = support::Asked::wrongUsage;
   if (command.files.empty()) command.files.emplace_back("-");
   return command;
 }
 
-std::string_view usageText() {
-  return "usage: trundlet-format [-i | --check | --diff] [FILE]...\n";
-}
-
 std::string_view helpText() {
-  return "usage: trundlet-format [-i | --check | --diff] [FILE]...\n"
+  return "Usage: trundlet-format [-i | --check | --diff] [FILE]...\n"
          "Indent each line of the scripts FILE by its block depth, with tabs, and\n"
          "change nothing else: the scripts translate exactly as before. With no\n"
-         "FILE, or where FILE is -, read standard input. The formatted scripts go\n"
-         "to standard output.\n"
+         "FILE, or where FILE is -, read standard input (a file named - is ./-).\n"
+         "The formatted scripts go to standard output.\n"
          "\n"
          "  -i, --in-place  replace each FILE with its formatted text; a FILE that\n"
          "                  cannot be replaced stays as it was\n"
@@ -66,7 +59,7 @@ std::string_view helpText() {
          "                  that would change\n"
          "      --diff      change nothing; write what formatting would change, as\n"
          "                  a unified diff that patch -p0 applies\n"
-         "      --help      show this help and exit\n"
+         "  -h, --help      show this help and exit\n"
          "      --version   show the version and exit\n"
          "      --          end the options\n"
          "\n"

@@ -9,6 +9,7 @@
 
 #include <trundlet/trundlet.h>
 
+#include "arguments.h"
 #include "diff.h"
 #include "files.h"
 #include "standard_streams.h"
@@ -86,12 +87,13 @@ std::size_t lineAt(std::string_view bytes, std::size_t at) {
 
 void formatOne(Run& run, const std::string& name) {
   const bool standardInput = name == "-";
+  const std::string shownName = standardInput ? std::string(support::kStandardInputName) : name;
   Input input;
   Problem read = standardInput ? input.read(STDIN_FILENO) : loadFile(name, input);
-  if (read) return reportError(run, "cannot read " + quoted(name), read);
+  if (read) return reportError(run, "cannot read " + quoted(shownName), read);
   const std::string_view bytes = input.bytes();
   auto outOfMemory = [&] {
-    reportError(run, "cannot format " + quoted(name), {"out of memory", 0});
+    reportError(run, "cannot format " + quoted(shownName), {"out of memory", 0});
   };
   // Standard output takes the text a piece at a time, never held whole.
   if (!run.command.check && !run.command.diff && !run.command.inPlace) {
@@ -104,7 +106,6 @@ void formatOne(Run& run, const std::string& name) {
   if (status == trundlet::Status::outOfMemory) return outOfMemory();
   // An unchanged file is not written at all: it keeps its time and its links.
   if (compare.same(status)) return;
-  const std::string shownName = standardInput ? std::string("(standard input)") : name;
   if (run.command.check) {
     run.unformatted = true;
     // As compilers name a place, so that an editor opens the file there.

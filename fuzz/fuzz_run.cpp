@@ -187,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   trundlet::CommandLine command = commandOf(picks, scriptPath, named);
   // Only a translation of these two paths is run: "--" twice makes other paths.
   std::string broken;
-  if (command.action == trundlet::CommandLine::Action::translate &&
+  if (command.asked == support::Asked::work &&
       command.script == scriptPath && command.output == named) {
     broken = brokenRun(command, script, outputPath, setting);
   }

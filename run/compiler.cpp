@@ -194,6 +194,14 @@ std::vector<std::string> compileCommand(const Compiler& compiler,
   command.insert(command.end(), {"-x", "c++", source, "-x", "none"});
   if (!parts.object.empty()) command.push_back(parts.object);
   command.insert(command.end(), extra.begin(), extra.end());
+  // The warnings that the generated code's own idioms would raise (the
+  // "0;" after a call expression) stay off after the user's flags too, so
+  // that -Wall warns of the script's and the user's code only.
+  if (!extra.empty()) {
+    for (const std::string& flag : flags) {
+      if (flag.rfind("-Wno-", 0) == 0) command.push_back(flag);
+    }
+  }
   if (!compiler.linker.empty()) command.push_back(compiler.linker);
   // The assembler reads the compiler's output from a pipe rather than a
   // temporary file: a tenth of a small script's first run.

@@ -71,7 +71,9 @@ std::vector<std::string> linkCommand(const Compiler& compiler, const std::string
 
 // Compiles and links `source` into the program `output` with `flags` and
 // `parts`, with the compiler's linker. `extra` (the user's own flags) come
-// after the source, so that libraries among them link.
+// after the source, so that libraries among them link, and after `flags`,
+// so that theirs win; the warnings that `flags` turn off come after them
+// again, so that -Wall does not warn of the generated code's own idioms.
 std::vector<std::string> compileCommand(const Compiler& compiler,
                                         const std::vector<std::string>& flags,
                                         const std::vector<std::string>& extra, const Parts& parts,

@@ -108,6 +108,28 @@ ChildEnd runChild(const std::vector<std::string>& argv, const ChildSetup& setup)
   return waitFor(watch);
 }
 
+support::Problem startProgram(int fd, const std::vector<std::string>& argv, Child& child) {
+  support::SpawnSetup setup;
+  // The open file through its link in /proc, which the child opens before
+  // its copy of the descriptor closes on exec, as replaceWith does.
+  setup.program = support::descriptorPath(fd);
+  setup.input = support::Input::inherited;
+  setup.mask = &startingMask();
+  return Child::start(argv, setup, child);
+}
+
+void stopProgram(Child& child, int signal) {
+  if (!child.running()) return;
+  child.signal(signal);
+  long long deadline = now() + kGrace;
+  for (long long left = kGrace; !child.ended() && left > 0; left = deadline - now()) {
+    pollfd fd{child.process(), POLLIN, 0};
+    waitReady(&fd, 1, child.process() >= 0 ? static_cast<int>(left) : kTick);
+  }
+  if (!child.ended()) child.signal(SIGKILL);
+  child.wait();
+}
+
 support::Problem replaceWith(int fd, const std::vector<std::string>& argv) {
   std::vector<std::string> args = argv;
   std::vector<char*> list;

@@ -49,6 +49,16 @@ struct ChildSetup {
 // time limit.
 ChildEnd runChild(const std::vector<std::string>& argv, const ChildSetup& setup = {});
 
+// Starts the program open as `fd` (its file may be gone already), whose
+// argv is `argv`, as a child with the runner's standard streams, in the
+// runner's process group, so that it has the terminal as the runner has,
+// and with the signal mask the runner was given.
+support::Problem startProgram(int fd, const std::vector<std::string>& argv, support::Child& child);
+
+// Stops `child`, started by startProgram: `signal`, then SIGKILL if it has
+// not ended after a grace time; then reaps it. Nothing when it is not running.
+void stopProgram(support::Child& child, int signal);
+
 // Replaces the runner with the program open as `fd` (its file may be gone
 // already), whose argv is `argv`, with the signal mask the runner was given:
 // the file of the descriptor itself, never one found by a path again.

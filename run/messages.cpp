@@ -32,6 +32,8 @@ void writeError(const support::Problem& problem) { writeError(support::describe(
 
 void writeWarning(std::string_view message) { writeLine(message, support::Severity::warning); }
 
+void writeNote(std::string_view message) { writeLine(message, support::Severity::note); }
+
 void warnDamaged(const std::string& path, const support::Problem& damage) {
   writeWarning(support::explained("replacing the damaged cache entry " + inQuotes(path), damage));
 }

@@ -1,5 +1,5 @@
-// The runner's own lines on standard error: "trundlet-run: error: ..." and
-// "trundlet-run: warning: ...", and the translator's reports in the form
+// The runner's own lines on standard error: "trundlet-run: error: ...",
+// "trundlet-run: warning: ..." and "trundlet-run: note: ...", and the translator's reports in the form
 // compilers use. Each line is one write(2), so lines never mix with the
 // program's or the compiler's.
 #pragma once
@@ -25,6 +25,9 @@ void writeError(const support::Problem& problem);
 
 // Writes "trundlet-run: warning: MESSAGE".
 void writeWarning(std::string_view message);
+
+// Writes "trundlet-run: note: MESSAGE", for what --watch tells between runs.
+void writeNote(std::string_view message);
 
 // Warns that the cache entry at `path` is damaged, as `damage` says, and is
 // being replaced.

@@ -67,12 +67,12 @@ class Spawn {
   Spawn(const Spawn&) = delete;
   Spawn& operator=(const Spawn&) = delete;
 
-  // Standard input from /dev/null or `piped`; the output as `output` says,
-  // into `capture` when it is captured.
-  void streams(int piped, Output output, int capture) {
-    if (piped >= 0) {
+  // Standard input as `input` says, from `piped` when it is piped; the
+  // output as `output` says, into `capture` when it is captured.
+  void streams(Input input, int piped, Output output, int capture) {
+    if (input == Input::piped) {
       posix_spawn_file_actions_adddup2(&actions_, piped, STDIN_FILENO);
-    } else {
+    } else if (input == Input::none) {
       posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     }
     switch (output) {
@@ -129,15 +129,21 @@ class Spawn {
     posix_spawnattr_setflags(&attributes_, flags);
   }
 
-  // posix_spawn's error number, or 0.
-  int start(pid_t& pid, std::vector<std::string> argv, const std::vector<std::string>& own) {
+  // posix_spawn's error number, or 0: `program`, or argv[0] on PATH.
+  int start(pid_t& pid, std::vector<std::string> argv, const SpawnSetup& setup) {
     std::vector<char*> args = pointers(argv);
-    if (own.empty()) {
-      return ::posix_spawnp(&pid, args[0], &actions_, &attributes_, args.data(), environ);
+    std::vector<std::string> variables;
+    std::vector<char*> list;
+    if (!setup.environment.empty()) {
+      variables = environmentWith(setup.environment);
+      list = pointers(variables);
     }
-    std::vector<std::string> variables = environmentWith(own);
-    std::vector<char*> list = pointers(variables);
-    return ::posix_spawnp(&pid, args[0], &actions_, &attributes_, args.data(), list.data());
+    char* const* environment = list.empty() ? environ : list.data();
+    if (!setup.program.empty()) {
+      return ::posix_spawn(&pid, setup.program.c_str(), &actions_, &attributes_, args.data(),
+                           environment);
+    }
+    return ::posix_spawnp(&pid, args[0], &actions_, &attributes_, args.data(), environment);
   }
 
  private:
@@ -195,12 +201,12 @@ Problem Child::start(const std::vector<std::string>& argv, const SpawnSetup& set
     if (Problem problem = pipeOf(outputRead, outputWrite)) return problem;
   }
   Spawn spawn;
-  spawn.streams(inputRead.get(), setup.output, outputWrite.get());
+  spawn.streams(setup.input, inputRead.get(), setup.output, outputWrite.get());
   std::vector<Descriptor> copies;
   if (Problem problem = spawn.descriptors(setup, copies)) return problem;
   spawn.attributes(setup);
   pid_t pid = 0;
-  if (int error = spawn.start(pid, argv, setup.environment)) return problemOf(error);
+  if (int error = spawn.start(pid, argv, setup)) return problemOf(error);
   // The reading end never holds up the one who reads it.
   if (capture) ::fcntl(outputRead.get(), F_SETFL, O_NONBLOCK);
   child = Child();

@@ -18,8 +18,9 @@ namespace support {
 
 // What a child reads on its standard input.
 enum class Input {
-  none,   // /dev/null
-  piped,  // a pipe whose writing end the parent holds (Child::input)
+  none,       // /dev/null
+  piped,      // a pipe whose writing end the parent holds (Child::input)
+  inherited,  // the parent's own
 };
 
 // Where a child's standard output and standard error go.
@@ -34,6 +35,10 @@ enum class Output {
 };
 
 struct SpawnSetup {
+  // The file to start, when it is not argv[0]: a path, never looked up on
+  // PATH, such as a descriptor's (descriptorPath), which the child opens
+  // as its own, before the descriptors closed on exec close.
+  std::string program;
   Input input = Input::none;
   Output output = Output::inherited;
   // A process group of its own, so that a signal to the group reaches
@@ -70,7 +75,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   // Starts `argv` as `setup` says; argv[0] is a path, or a name looked up on
-  // PATH. A problem, its error number from the step that failed, when it
+  // PATH, unless setup.program names the file to start. A problem, its error number from the step that failed, when it
   // cannot be started (ENOENT or EACCES: there is no such program).
   static Problem start(const std::vector<std::string>& argv, const SpawnSetup& setup, Child& child);
 

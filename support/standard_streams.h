@@ -18,14 +18,17 @@ struct HeldDescriptors {
 // For a program's main, before it opens anything: a standard descriptor
 // that is closed would be taken by the next file the program opens, and
 // lines meant for standard output or error would land in that file.
-// /dev/null holds the place of each instead, open for reading only, so that
-// a write to it fails (EBADF) as it would have on the closed descriptor.
+// /dev/null holds the place of each instead, standard input's open for
+// writing only and the others' for reading only, so that a read of a
+// script from "-" or a write fails (EBADF) as it would have on the closed
+// descriptor, rather than reading nothing as an empty script.
 HeldDescriptors holdStandardDescriptors();
 
-enum class Severity { error, warning };
+enum class Severity { error, warning, note };
 
-// "PROGRAM: error: MESSAGE\n" ("warning" for a warning): the form of every
-// line that a program of the toolchain says of itself.
+// "PROGRAM: error: MESSAGE\n" ("warning" for a warning, "note" for what a
+// program tells that is neither): the form of every line that a program of
+// the toolchain says of itself.
 std::string errorLine(std::string_view program, std::string_view message,
                       Severity severity = Severity::error);
 

@@ -52,9 +52,9 @@ Problem readFile(const std::string& path, std::string& bytes) {
   return readAll(fd.get(), bytes);
 }
 
-Problem writeNewFileAt(int folder, const std::string& name, std::string_view bytes) {
+Problem writeNewFileAt(int folder, const std::string& name, std::string_view bytes, mode_t mode) {
   Descriptor fd(
-      ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (!fd.valid()) {
     int error = errno;
     return problemOf(error);

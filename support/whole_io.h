@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 #include "descriptor.h"
 #include "problem.h"
 
@@ -23,9 +25,10 @@ Problem readAll(int fd, std::string& bytes, std::size_t limit = std::string::npo
 Problem readFile(const std::string& path, std::string& bytes);
 
 // Makes the file `name` in the folder open as `folder`, which must not be
-// there yet (nor a link in its place), mode 0600, holding `bytes`. On a
-// problem the file is removed again.
-Problem writeNewFileAt(int folder, const std::string& name, std::string_view bytes);
+// there yet (nor a link in its place), of `mode` less the umask, holding
+// `bytes`. On a problem the file is removed again.
+Problem writeNewFileAt(int folder, const std::string& name, std::string_view bytes,
+                       mode_t mode = 0600);
 
 // Appends to `bytes` what the non-blocking descriptor `fd` (a pipe's reading
 // end) holds now, in at most `reads` reads (a negative count: as many as it

@@ -1,61 +1,52 @@
 // Reading the command line into options and the two paths.
 #include "command_line.h"
 
-#include <vector>
-
 namespace trundlet {
-
 namespace {
 
-constexpr std::string_view kNamedDirectives = "--line-directives=";
+enum Option { kQuiet, kStrict, kLineDirectives };
 
-// Applies the option `arg` to `command`; false when it settles the command
-// line at once: --help, --version, or an option that is not known or lacks
-// its value.
-bool applyOption(std::string_view arg, CommandLine& command) {
-  if (arg.substr(0, kNamedDirectives.size()) == kNamedDirectives) {
-    command.options.lineDirectives = true;
-    command.options.lineName = arg.substr(kNamedDirectives.size());
-    if (command.options.lineName.empty()) command.error = "option '--line-directives=' needs a name";
-  } else if (arg == "--quiet") {
-    command.options.quiet = true;
-  } else if (arg == "--strict") {
-    command.options.strict = true;
-  } else if (arg == "--line-directives") {
-    command.options.lineDirectives = true;
-  } else if (arg == "--help") {
-    command.action = CommandLine::Action::help;
-  } else if (arg == "--version") {
-    command.action = CommandLine::Action::version;
-  } else {
-    command.error = "unrecognized option '" + std::string(arg) + "'";
+const std::vector<support::OptionRule> kOptions = {
+    {kQuiet, "quiet"},
+    {kStrict, "strict"},
+    {kLineDirectives, "line-directives", 0, support::Takes::optionalValue},
+};
+
+// Sets the option `given` in `options`; false when its value will not do.
+bool apply(const support::GivenOption& given, Options& options) {
+  switch (given.id) {
+    case kQuiet: options.quiet = true; break;
+    case kStrict: options.strict = true; break;
+    case kLineDirectives:
+      options.lineDirectives = true;
+      options.lineName = given.value;
+      return !given.hasValue || !given.value.empty();
   }
-  return command.action == CommandLine::Action::usageError && command.error.empty();
+  return true;
 }
 
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
+  support::Arguments arguments =
+      support::readArguments(argc, argv, kOptions, support::OptionsStand::anywhere);
   CommandLine command;
-  std::vector<std::string> operands;
-  bool optionsEnded = false;
-  // As GNU tools do, an option counts wherever it stands, before the paths
-  // or after them; only "--" makes every later argument an operand.
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      operands.emplace_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (!applyOption(arg, command)) {
+  command.asked = arguments.asked;
+  command.error = arguments.error;
+  if (command.asked != support::Asked::work) return command;
+  command.asked = support::Asked::wrongUsage;
+  for (const support::GivenOption& given : arguments.options) {
+    if (!apply(given, command.options)) {
+      command.error = "option '--line-directives=' needs a name";
       return command;
     }
   }
+  const std::vector<std::string>& operands = arguments.operands;
   if (operands.size() < 2) {
     command.error = operands.empty() ? "missing SCRIPT and OUTPUT" : "missing OUTPUT";
     return command;
   }
-  command.action = CommandLine::Action::translate;
+  command.asked = support::Asked::work;
   command.script = operands[0];
   command.output = operands[1];
   // The two-path form has always ignored what follows its paths; now it says so.
@@ -63,11 +54,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   return command;
 }
 
-std::string_view usageText() { return "usage: trundlet [OPTION]... SCRIPT OUTPUT\n"; }
-
 std::string_view helpText() {
-  return "usage: trundlet [OPTION]... SCRIPT OUTPUT\n"
+  return "Usage: trundlet [OPTION]... SCRIPT OUTPUT\n"
          "Translate the script SCRIPT into the C++ source file OUTPUT.\n"
+         "A SCRIPT of - is standard input, an OUTPUT of - standard output (the\n"
+         "console then goes to standard error); a file named - is ./-.\n"
          "\n"
          "  --quiet            show nothing on standard output; write each report to\n"
          "                     standard error as SCRIPT:LINE: warning: ...\n"
@@ -77,7 +68,7 @@ std::string_view helpText() {
          "                     debugger name the script's lines\n"
          "  --line-directives=NAME\n"
          "                     the same, naming the script NAME rather than SCRIPT\n"
-         "  --help             show this help and exit\n"
+         "  -h, --help         show this help and exit\n"
          "  --version          show the version and exit\n"
          "  --                 end the options\n"
          "\n"

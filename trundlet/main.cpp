@@ -8,6 +8,7 @@
 
 #include <trundlet/trundlet.h>
 
+#include "arguments.h"
 #include "command_line.h"
 #include "compiler_display.h"
 #include "console_display.h"
@@ -21,28 +22,24 @@ namespace {
 using trundlet::CommandLine;
 using trundlet::FdConsole;
 
-// Help and version go to standard output; 1 when they could not be written.
-int show(FdConsole& out, FdConsole& err, std::string_view text) {
-  out.write({text});
-  if (out.error() == 0) return 0;
-  trundlet::writeError(err, "cannot write to standard output", out.error());
-  return 1;
-}
-
-int usageError(FdConsole& err, const std::string& error) {
-  if (!error.empty()) err.write({"trundlet: ", error, "\n"});
-  err.write({trundlet::usageText()});
-  err.write({"Try 'trundlet --help' for more information.\n"});
-  return 2;
+// SCRIPT or OUTPUT as given: "-" is standard input or output.
+trundlet::RunFile runFile(const std::string& path, int standard, std::string_view name) {
+  if (path != "-") return {path};
+  return {std::string(name), standard};
 }
 
 // The translation the command line asks for, shown as its options say.
 int translate(const CommandLine& command, FdConsole& out, FdConsole& err) {
   const trundlet::Options& options = command.options;
-  trundlet::ConsoleDisplay console(out, err);
-  trundlet::CompilerDisplay compiler(err, command.script, options.strict);
-  trundlet::Display& display = options.quiet ? static_cast<trundlet::Display&>(compiler) : console;
-  trundlet::Status status = trundlet::translateFile(command.script, command.output, display, options);
+  trundlet::RunFile script = runFile(command.script, STDIN_FILENO, support::kStandardInputName);
+  trundlet::RunFile output = runFile(command.output, STDOUT_FILENO, "(standard output)");
+  // With the C++ on standard output the console goes to standard error, so
+  // that the two never mix.
+  FdConsole& console = output.fd == STDOUT_FILENO ? err : out;
+  trundlet::ConsoleDisplay classic(console, err);
+  trundlet::CompilerDisplay compiler(err, script.name, options.strict);
+  trundlet::Display& display = options.quiet ? static_cast<trundlet::Display&>(compiler) : classic;
+  trundlet::Status status = trundlet::translateFile(script, output, display, options);
   // A console that could not be written does not stop the translation; it
   // is told at the end, as the last line.
   if (out.error() != 0) {
@@ -55,11 +52,8 @@ int translate(const CommandLine& command, FdConsole& out, FdConsole& err) {
 
 int run(int argc, char** argv, FdConsole& out, FdConsole& err) {
   CommandLine command = trundlet::parseCommandLine(argc, argv);
-  switch (command.action) {
-    case CommandLine::Action::help: return show(out, err, trundlet::helpText());
-    case CommandLine::Action::version: return show(out, err, "trundlet " TRUNDLET_VERSION "\n");
-    case CommandLine::Action::usageError: return usageError(err, command.error);
-    case CommandLine::Action::translate: break;
+  if (command.asked != support::Asked::work) {
+    return support::answer("trundlet", command.asked, trundlet::helpText(), command.error);
   }
   for (const std::string& extra : command.ignored) {
     err.write({"trundlet: warning: ignoring extra argument '", extra, "'\n"});

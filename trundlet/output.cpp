@@ -64,6 +64,11 @@ bool OutputFile::open(const std::string& path) {
   return error == 0 || fail(error);
 }
 
+bool OutputFile::openDescriptor(int fd) {
+  int error = useDescriptor(fd);
+  return error == 0 || fail(error);
+}
+
 int OutputFile::useDescriptor(int fd) {
   // Written where it stands: the shell's offset and append mode are kept.
   int flags = ::fcntl(fd, F_GETFL);

@@ -49,6 +49,9 @@ class OutputFile {
 
   // Prepares to write `path`; false, with error() set, when it cannot be written.
   bool open(const std::string& path);
+  // Prepares to write the open descriptor `fd` where it stands, as a path
+  // that names it is; false, with error() set, when it is not open for writing.
+  bool openDescriptor(int fd);
   // Writes all of `data`; false, with error() set, when a write fails.
   bool write(const char* data, std::size_t size);
   // Closes the file and puts it in place at `path`; false, with error() set, on failure.

@@ -22,11 +22,20 @@
 namespace trundlet {
 namespace {
 
-// True when both paths name one existing file, through any link or spelling.
-bool sameFile(const std::string& a, const std::string& b) {
+// What stat says of `file`, by its descriptor or its path; false when it cannot.
+bool statOf(const RunFile& file, struct stat& info) {
+  return (file.fd >= 0 ? ::fstat(file.fd, &info) : ::stat(file.name.c_str(), &info)) == 0;
+}
+
+// True when both name one existing file, through any link or spelling. A
+// standard stream ("-") is one only when it is a file: standard input and
+// output on one terminal are no script written over.
+bool sameFile(const RunFile& a, const RunFile& b) {
   struct stat first, second;
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  if (!statOf(a, first) || !statOf(b, second)) return false;
+  bool streams = a.fd >= 0 || b.fd >= 0;
+  if (streams && !(S_ISREG(first.st_mode) && S_ISREG(second.st_mode))) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // True when `path` is an existing file named like a script whose bytes do
@@ -50,9 +59,11 @@ bool looksLikeScript(const std::string& path) {
   return got < 0 || std::string_view(head, static_cast<std::size_t>(got)) != start;
 }
 
-// Reads the file at `path` into `script`; the errno of the failure, or 0.
-int loadScript(const std::string& path, Script& script) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads `file` into `script`; the errno of the failure, or 0. A descriptor
+// is read from where it stands and stays open.
+int loadScript(const RunFile& file, Script& script) {
+  if (file.fd >= 0) return readScript(file.fd, script);
+  int fd = ::open(file.name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   int error = readScript(fd, script);
   ::close(fd);
@@ -64,15 +75,17 @@ Status failed(Display& display, Failure failure) {
   return failure.status;
 }
 
-// Writes the program for `lines` to `outputPath`; a failed step leaves the
+// Writes the program for `lines` to `output`; a failed step leaves the
 // earlier output as it was.
-Status writeOutput(const ScriptLines& lines, const std::string& scriptPath,
-                   const std::string& outputPath, Display& display, const Options& options,
+Status writeOutput(const ScriptLines& lines, const std::string& scriptName,
+                   const RunFile& output, Display& display, const Options& options,
                    const FileCalls& calls) {
+  const std::string& outputPath = output.name;
   OutputFile file(calls);
-  if (!file.open(outputPath)) return failed(display, {Status::unwritable, outputPath, file.error()});
+  bool opened = output.fd >= 0 ? file.openDescriptor(output.fd) : file.open(outputPath);
+  if (!opened) return failed(display, {Status::unwritable, outputPath, file.error()});
   FileSink out(file);
-  const std::string& name = options.lineName.empty() ? scriptPath : options.lineName;
+  const std::string& name = options.lineName.empty() ? scriptName : options.lineName;
   std::size_t reports = writeProgram(lines, out, display, options.lineDirectives ? &name : nullptr);
   if (!out.flush()) return failed(display, {Status::unwritable, outputPath, file.error()});
   if (options.strict && reports > 0) {
@@ -84,36 +97,41 @@ Status writeOutput(const ScriptLines& lines, const std::string& scriptPath,
   return Status::ok;
 }
 
-Status translate(const std::string& scriptPath, const std::string& outputPath, Display& display,
+Status translate(const RunFile& scriptFile, const RunFile& output, Display& display,
                  const Options& options, const FileCalls& calls) {
   // Checked before anything is read: writing would destroy the script.
-  if (sameFile(scriptPath, outputPath)) return failed(display, {Status::sameFile, outputPath});
-  // Through a link, the file replaced is the one it leads to; a descriptor
-  // by name replaces nothing.
-  const std::string replaced = replacedFile(outputPath);
-  if (!replaced.empty() && (looksLikeScript(outputPath) || looksLikeScript(replaced))) {
-    return failed(display, {Status::looksLikeScript, outputPath});
+  if (sameFile(scriptFile, output)) return failed(display, {Status::sameFile, output.name});
+  // Through a link, the file replaced is the one it leads to; a descriptor,
+  // open or by name, replaces nothing.
+  const std::string replaced = output.fd >= 0 ? "" : replacedFile(output.name);
+  if (!replaced.empty() && (looksLikeScript(output.name) || looksLikeScript(replaced))) {
+    return failed(display, {Status::looksLikeScript, output.name});
   }
   display.step(Step::reading);
   Script script(allocateScript);
-  if (int error = loadScript(scriptPath, script)) {
-    return failed(display, {Status::unreadable, scriptPath, error});
+  if (int error = loadScript(scriptFile, script)) {
+    return failed(display, {Status::unreadable, scriptFile.name, error});
   }
   ScriptLines lines = announce(script, display);
-  return writeOutput(lines, scriptPath, outputPath, display, options, calls);
+  return writeOutput(lines, scriptFile.name, output, display, options, calls);
 }
 
 }  // namespace
 
-Status translateFile(const std::string& scriptPath, const std::string& outputPath,
-                     Display& display, const Options& options, const FileCalls& calls) {
+Status translateFile(const RunFile& script, const RunFile& output, Display& display,
+                     const Options& options, const FileCalls& calls) {
   // The one exception that the translator lets happen: by the time it gets
   // here, the output has been discarded and the script's buffer freed.
   try {
-    return translate(scriptPath, outputPath, display, options, calls);
+    return translate(script, output, display, options, calls);
   } catch (const std::bad_alloc&) {
     return failed(display, {Status::outOfMemory, ""});
   }
+}
+
+Status translateFile(const std::string& scriptPath, const std::string& outputPath,
+                     Display& display, const Options& options, const FileCalls& calls) {
+  return translateFile(RunFile{scriptPath}, RunFile{outputPath}, display, options, calls);
 }
 
 Status translateFile(const std::string& scriptPath, const std::string& outputPath,

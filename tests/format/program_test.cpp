@@ -318,8 +318,8 @@ TEST(FormatProgram, WrongUsageIsStatusTwoHelpAndVersionAreZero) {
       {{"--diff", "-i", "x.trd"}, 2, "trundlet-format: error: -i and --diff cannot be used together"},
       {{"--diff", "--check"}, 2, "trundlet-format: error: --check and --diff cannot be used together"},
       {{"--bogus"}, 2, "trundlet-format: error: unrecognized option '--bogus'"},
-      {{"-x", "a.trd"}, 2, "trundlet-format: error: invalid option '-x'"},
-      {{"--help", "--bogus"}, 0, "usage: trundlet-format [-i | --check | --diff] [FILE]..."},
+      {{"-x", "a.trd"}, 2, "trundlet-format: error: invalid option -- 'x'"},
+      {{"--help", "--bogus"}, 0, "Usage: trundlet-format [-i | --check | --diff] [FILE]..."},
       {{"--version"}, 0, "trundlet-format " TRUNDLET_VERSION},
   };
   for (const Run& run : runs) {

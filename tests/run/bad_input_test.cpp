@@ -16,9 +16,7 @@ namespace {
 using testing_support::ProcessResult;
 using testing_support::writeFile;
 
-const std::string kUsage =
-    "Usage: trundlet-run [OPTION]... SCRIPT [ARGUMENT]...\n"
-    "Try 'trundlet-run --help' for more information.\n";
+const std::string kTryHelp = "Try 'trundlet-run --help' for more information.\n";
 
 struct BadRun {
   const char* name;
@@ -63,13 +61,24 @@ TEST_F(RunnerTest, BadInputIsOneLineAndAStatus) {
        "or G)\n",
        1},
       // Usage.
-      {"no script", {}, {}, kUsage, 2},
-      {"unknown option", {"--fast", "@hello"}, {}, "trundlet-run: unknown option '--fast'\n" + kUsage,
-       2},
+      {"no script", {}, {}, "trundlet-run: error: missing SCRIPT\n" + kTryHelp, 2},
+      {"unknown option", {"--fast", "@hello"}, {},
+       "trundlet-run: error: unrecognized option '--fast'\n" + kTryHelp, 2},
       {"flag missing", {"--cxx-flag"}, {},
-       "trundlet-run: option '--cxx-flag' needs a flag\n" + kUsage, 2},
+       "trundlet-run: error: option '--cxx-flag' requires an argument\n" + kTryHelp, 2},
       {"clearing with a script", {"--clear-cache", "@hello"}, {},
-       "trundlet-run: '--clear-cache' takes no script\n" + kUsage, 2},
+       "trundlet-run: error: '--clear-cache' takes no script\n" + kTryHelp, 2},
+      // A build-only run writes a file and runs nothing; a watch reads a file again.
+      {"-o with arguments", {"-o", "prog", "@hello", "one"}, {},
+       "trundlet-run: error: -o runs nothing, so it takes no ARGUMENT ('one')\n" + kTryHelp, 2},
+      {"-o to standard output", {"-o", "-", "@hello"}, {},
+       "trundlet-run: error: -o needs a file to write the program to (a file named - is ./-)\n" +
+           kTryHelp,
+       2},
+      {"-o and --watch", {"--watch", "-oprog", "@hello"}, {},
+       "trundlet-run: error: -o and --watch cannot be used together\n" + kTryHelp, 2},
+      {"watching standard input", {"--watch", "-"}, {},
+       "trundlet-run: error: --watch cannot watch standard input\n" + kTryHelp, 2},
   };
   for (const BadRun& bad : cases) {
     SCOPED_TRACE(bad.name);

@@ -198,5 +198,24 @@ TEST_F(RunnerTest, DebugProgramStopsAtTheScriptsLines) {
   EXPECT_NE(gdb.out.find("$1 = 7"), std::string::npos) << gdb.out << gdb.err;
 }
 
+// The user's -Wall warns of the script's own code (an unused variable) and
+// not of the generated code's idioms: the "0;" after a call expression. The
+// generated flags that turn warnings off come after the user's flags.
+TEST_F(RunnerTest, UsersWarningsAreOfTheScriptOnly) {
+  std::string path = script("warn.trd",
+                            "[int]F_ONE\n[int]3 -> spare\nTOSS 1\nENDDEF\nENTRY\n[int]F_ONE -> x\n"
+                            "F_PRINT x\nF_NL\n");
+  for (const char* compiler : {CXX_COMPILER, CLANG_CXX}) {
+    if (*compiler == 0) continue;  // no clang++ here
+    SCOPED_TRACE(compiler);
+    ProcessResult result = run({"--cxx-flag=-Wall", path}, "", {std::string("CXX=") + compiler});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "1\n");
+    EXPECT_NE(result.err.find(path + ":2:"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("-Wunused-variable"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("-Wunused-value"), std::string::npos) << result.err;
+  }
+}
+
 }  // namespace
 }  // namespace runner_test

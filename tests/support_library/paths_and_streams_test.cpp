@@ -30,18 +30,21 @@ TEST(ParentFolder, AsDirnameReadsIt) {
 }
 
 // In a child of its own, as a program's main would: the closed descriptors
-// are held open for reading, a write to them fails as on a closed one, and
-// the next file opened takes none of them.
+// are held, a write to standard output or error and a read of standard input
+// fail as on a closed one, and the next file opened takes none of them.
 TEST(StandardDescriptors, ClosedOnesAreHeldAndWritesToThemFail) {
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    ::close(STDIN_FILENO);
     ::close(STDOUT_FILENO);
     ::close(STDERR_FILENO);
     support::HeldDescriptors held = support::holdStandardDescriptors();
-    bool told = !held.input && held.output && held.errors;
+    bool told = held.input && held.output && held.errors;
+    char byte = 0;
     bool fails = ::write(STDOUT_FILENO, "x", 1) < 0 && errno == EBADF &&
-                 ::write(STDERR_FILENO, "x", 1) < 0 && errno == EBADF;
+                 ::write(STDERR_FILENO, "x", 1) < 0 && errno == EBADF &&
+                 ::read(STDIN_FILENO, &byte, 1) < 0 && errno == EBADF;
     int next = ::open("/dev/null", O_RDONLY);
     ::_exit(told && fails && next > STDERR_FILENO ? 0 : 1);
   }

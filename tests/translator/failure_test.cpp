@@ -22,7 +22,7 @@ using testing_support::writeFile;
 
 namespace {
 
-const std::string kUsage = "usage: trundlet [OPTION]... SCRIPT OUTPUT\n";
+const std::string kUsage = "Usage: trundlet [OPTION]... SCRIPT OUTPUT\n";
 const std::string kTryHelp = "Try 'trundlet --help' for more information.\n";
 const std::string kUnreadable = "reading file...\nUnable to read file\n";
 const std::string kSameFile = "The output file is the script itself: nothing written\n";
@@ -254,23 +254,22 @@ TEST(SwappedPaths, AScriptIsNeverReplaced) {
   }
 }
 
-// Fewer than two paths: what is missing and the usage on standard error,
-// status 2, and no file read or written; "--help" lists the options on
+// Fewer than two paths: what is missing on standard error, status 2, and no file read or written; "--help" lists the options on
 // standard output.
 TEST(CommandLine, Usage) {
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir / "script.trd", "ENTRY\n"));
   const std::vector<std::pair<std::vector<std::string>, std::string>> shortLines = {
-      {{TRUNDLET_EXE}, "trundlet: missing SCRIPT and OUTPUT\n"},
-      {{TRUNDLET_EXE, dir / "script.trd"}, "trundlet: missing OUTPUT\n"},
-      {{TRUNDLET_EXE, dir / "new.cpp"}, "trundlet: missing OUTPUT\n"},
+      {{TRUNDLET_EXE}, "trundlet: error: missing SCRIPT and OUTPUT\n"},
+      {{TRUNDLET_EXE, dir / "script.trd"}, "trundlet: error: missing OUTPUT\n"},
+      {{TRUNDLET_EXE, dir / "new.cpp"}, "trundlet: error: missing OUTPUT\n"},
   };
   for (const auto& [argv, missing] : shortLines) {
     SCOPED_TRACE("arguments " + std::to_string(argv.size() - 1));
     auto run = runProcess(argv);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, missing + kUsage + kTryHelp);
+    EXPECT_EQ(run.err, missing + kTryHelp);
   }
   EXPECT_EQ(readFile(dir / "script.trd"), "ENTRY\n");
   EXPECT_FALSE(exists(dir / "new.cpp"));
@@ -297,7 +296,12 @@ TEST(CommandLine, Options) {
   EXPECT_TRUE(exists(dir / "out.cpp"));
 
   const std::string script = dir / "--help", output = dir / "new.cpp";
-  for (const char* unknown : {"--louder", "-q", "--quiet=yes"}) {
+  const std::pair<const char*, std::string> unknowns[] = {
+      {"--louder", "unrecognized option '--louder'"},
+      {"-q", "invalid option -- 'q'"},
+      {"--quiet=yes", "option '--quiet' doesn't allow an argument"},
+  };
+  for (const auto& [unknown, wrong] : unknowns) {
     const std::vector<std::vector<std::string>> placements = {
         {TRUNDLET_EXE, unknown, script, output},
         {TRUNDLET_EXE, script, unknown, output},
@@ -308,8 +312,7 @@ TEST(CommandLine, Options) {
       auto run = runProcess(argv);
       EXPECT_EQ(run.status, 2);
       EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, "trundlet: unrecognized option '" + std::string(unknown) + "'\n" +
-                             kUsage + kTryHelp);
+      EXPECT_EQ(run.err, "trundlet: error: " + wrong + "\n" + kTryHelp);
     }
   }
   EXPECT_FALSE(exists(output));

@@ -451,8 +451,9 @@ TEST(LineDirectives, NamedOtherThanThePath) {
 
   auto empty = runProcess({TRUNDLET_EXE, "--line-directives=", dir / "s.trd", dir / "e.cpp"});
   EXPECT_EQ(empty.status, 2);
-  EXPECT_EQ(empty.err.rfind("trundlet: option '--line-directives=' needs a name\n", 0), 0u)
-      << empty.err;
+  EXPECT_EQ(empty.err,
+            "trundlet: error: option '--line-directives=' needs a name\n"
+            "Try 'trundlet --help' for more information.\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "e.cpp"));
 }
 

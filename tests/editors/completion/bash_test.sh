@@ -35,7 +35,9 @@ expect() {
 expect 'trundlet --q' --quiet
 expect 'trundlet --line' --line-directives --line-directives=
 expect 'trundlet-run --c' --cxx-flag --cxx-flag= --clear-cache
+expect 'trundlet-run --o' --output --output=
 expect 'trundlet-format --' --in-place --check --diff --help --version --
+expect 'trundlet-format -' -i --in-place --check --diff -h --help --version --
 expect 'trundlet-lsp --' --stdio --help --version
 # A script where a script goes: .trd files and folders; any file for OUTPUT.
 expect 'trundlet ' game.trd 'two words.trd' games
@@ -48,6 +50,9 @@ expect 'trundlet-run --cxx-flag '
 expect 'trundlet-run --cxx-flag -O0 g' game.trd games
 expect 'trundlet-run game.trd g' game.cpp game.trd games
 expect 'trundlet-run game.trd --st'
+# -o takes any file for PROGRAM, and the script comes after it.
+expect 'trundlet-run -o g' game.cpp game.trd games
+expect 'trundlet-run -o game ' game.trd 'two words.trd' games
 # After "--" a word that starts with a hyphen is a file's name.
 expect 'trundlet-format -- --c'
 expect 'trundlet-lsp '

@@ -37,6 +37,8 @@ expect() {
 
 expect 'trundlet --q' --quiet
 expect 'trundlet-run --c' --clear-cache --cxx-flag
+expect 'trundlet-run --w' --watch
+expect 'trundlet-run -o ' game.cpp game.trd games
 expect 'trundlet-format --d' --diff
 expect 'trundlet-lsp --' --help --stdio --version
 # A script where a script goes, any file for trundlet's OUTPUT and for the
