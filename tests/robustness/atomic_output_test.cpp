@@ -9,14 +9,17 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,12 +140,32 @@ struct StalledRun {
   std::string temporary;  // its name, "" when it made none in ten seconds
 };
 
+// Whether some process holds a lock on the file at `path`, read off
+// /proc/locks: taking the lock to see would disturb the run that wants it.
+bool lockedByAnyone(const fs::path& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  char file[64];
+  std::snprintf(file, sizeof file, " %02x:%02x:%lu ", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long>(st.st_ino));
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find(" FLOCK ") != std::string::npos && line.find(file) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The temporary file is taken once the run holds its lock: a file seen
+// between its making and its lock may still be taken for a dead run's by
+// the next run, and the stalled run then goes on under another name.
 StalledRun startStalled(const std::vector<std::string>& argv, const ScratchDir& dir) {
   StalledRun run{testing_support::startChild(argv), ""};
   if (!testing_support::readUntil(run.child, "creating header...\n")) return run;
   for (int tries = 0; tries < 10000 && run.temporary.empty(); ++tries) {
     std::vector<std::string> found = temporariesIn(dir);
-    if (!found.empty()) run.temporary = found.front();
+    if (found.size() == 1 && lockedByAnyone(dir / found.front())) run.temporary = found.front();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return run;
