@@ -14,14 +14,14 @@ constexpr int kUnwatchedMilliseconds = 20;
 
 }  // namespace
 
-void Compiles::request(const std::string& uri, std::int64_t version, std::string cpp) {
+void Compiles::request(const std::string& uri, std::int64_t version, CompileJob job) {
   stopRunning(uri);
   auto same = std::find_if(waiting_.begin(), waiting_.end(),
                            [&](const Waiting& waiting) { return waiting.uri == uri; });
   if (same != waiting_.end()) {
-    *same = {uri, version, std::move(cpp)};
+    *same = {uri, version, std::move(job)};
   } else {
-    waiting_.push_back({uri, version, std::move(cpp)});
+    waiting_.push_back({uri, version, std::move(job)});
   }
   startWaiting();
 }
@@ -72,7 +72,8 @@ void Compiles::service(std::vector<CompileResult>& done) {
     if (!job->cancelled) {
       CompileResult::End end =
           job->timedOut ? CompileResult::End::timedOut : CompileResult::End::compiled;
-      done.push_back({job->uri, job->version, end, std::move(job->compile->output()), {}});
+      done.push_back({job->uri, job->version, end, std::move(job->compile->output()), {},
+                      job->compile->status()});
     }
     job = running_.erase(job);
   }
@@ -85,7 +86,7 @@ void Compiles::startWaiting() {
   while (!waiting_.empty() && running_.size() < std::max<std::size_t>(settings_.most, 1)) {
     Waiting next = std::move(waiting_.front());
     waiting_.pop_front();
-    auto compile = std::make_unique<Compile>(settings_, next.cpp);
+    auto compile = std::make_unique<Compile>(settings_, std::move(next.job));
     if (compile->started().problem) {
       notStarted_.push_back(
           {next.uri, next.version, CompileResult::End::notStarted, {}, compile->started()});

@@ -31,6 +31,7 @@ struct CompileResult {
   End end = End::compiled;
   std::string output;  // the compiler's standard output and error together
   CompileStart start;
+  int status = -1;  // compiled: the compiler's exit status
 };
 
 class Compiles {
@@ -40,10 +41,10 @@ class Compiles {
   Compiles(const Compiles&) = delete;
   Compiles& operator=(const Compiles&) = delete;
 
-  // Compiles `cpp`, version `version` of `uri`, as soon as a compile may
+  // Compiles `job`, of version `version` of `uri`, as soon as a compile may
   // start: at once when fewer than the most run. A compile of `uri` that
   // waits is replaced, one that runs is stopped.
-  void request(const std::string& uri, std::int64_t version, std::string cpp);
+  void request(const std::string& uri, std::int64_t version, CompileJob job);
 
   // Forgets the compile of `uri`: a waiting one is dropped, a running one stopped.
   void cancel(const std::string& uri);
@@ -64,7 +65,7 @@ class Compiles {
   struct Waiting {
     std::string uri;
     std::int64_t version;
-    std::string cpp;
+    CompileJob job;
   };
   struct Running {
     std::string uri;

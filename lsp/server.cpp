@@ -1,6 +1,7 @@
 // The methods the server answers, and its loop.
 #include "server.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "formatting.h"
 #include "hover.h"
 #include "navigation.h"
+#include "precompiled_prelude.h"
 #include "protocol.h"
 #include "settings.h"
 #include "symbols.h"
@@ -26,6 +28,17 @@ constexpr int kWarningMessage = 2;
 
 std::string uriOf(const Json& params) {
   return params.at("textDocument").at("uri").get<std::string>();
+}
+
+// What a compile is of, in messages.
+std::string nameOf(const std::string& uri) {
+  return uri == kHeaderUri ? "the runtime header" : uri;
+}
+
+// The sooner of two poll timeouts, -1 being none.
+int nearest(int one, int other) {
+  if (one < 0) return other;
+  return other < 0 ? one : std::min(one, other);
 }
 
 }  // namespace
@@ -48,7 +61,11 @@ void Server::registerLifecycle() {
 void Server::registerDocuments() {
   dispatcher_.onNotification("textDocument/didOpen", [this](Json& p) { didOpen(p); });
   dispatcher_.onNotification("textDocument/didChange", [this](const Json& p) { didChange(p); });
-  dispatcher_.onNotification("textDocument/didSave", [this](const Json& p) { compile(uriOf(p)); });
+  dispatcher_.onNotification("textDocument/didSave", [this](const Json& p) {
+    // The save's compile is the whole translation's, and stands for the typed one.
+    pauses_.forget(uriOf(p));
+    compile(uriOf(p));
+  });
   dispatcher_.onNotification("textDocument/didClose", [this](const Json& p) { didClose(p); });
 }
 
@@ -98,6 +115,7 @@ void Server::registerQueries() {
 
 Json Server::initialize(const Json& params) {
   encoding_ = encodingOffered(params);
+  progress_ = params.value("/capabilities/window/workDoneProgress"_json_pointer, false);
   if (params.contains("initializationOptions")) readSettings(params["initializationOptions"]);
   return {{"capabilities", capabilities(encoding_)},
           {"serverInfo", {{"name", "trundlet-lsp"}, {"version", TRUNDLET_VERSION}}}};
@@ -136,16 +154,19 @@ void Server::didChange(const Json& params) {
   if (!document) return;
   for (const Json& change : params.at("contentChanges")) applyChange(*document, change, encoding_);
   document->setVersion(params["textDocument"].value("version", document->version()));
-  // The compiler's messages were about the text before: they come back at the next save.
-  compiles_.cancel(uri);
+  // The compiler's messages were about the text before: they come back
+  // when typing pauses, or at the next save.
+  cancel(uri);
   compilerFound_.erase(uri);
+  if (settings_.whileTyping) pauses_.changed(uri, settings_.typingPause);
   findByTranslator(uri, *document);
   publish(uri);
 }
 
 void Server::didClose(const Json& params) {
   std::string uri = uriOf(params);
-  compiles_.cancel(uri);
+  cancel(uri);
+  pauses_.forget(uri);
   documents_.close(uri);
   translatorFound_.erase(uri);
   compilerFound_.erase(uri);
@@ -168,16 +189,79 @@ void Server::publish(const std::string& uri) {
       encoding_));
 }
 
+namespace {
+
+// The C++ of `document`, with line directives to its lines.
+std::string translated(const Document& document) {
+  trundlet::Options options;
+  options.lineDirectives = true;
+  return std::move(trundlet::translateBytes(document.text(), options, kScriptName).cpp);
+}
+
+}  // namespace
+
 void Server::compile(const std::string& uri) {
   Document* document = documents_.find(uri);
   if (!document || !settings_.onSave) return;
-  trundlet::Options options;
-  options.lineDirectives = true;
-  trundlet::Translation translation =
-      trundlet::translateBytes(document->text(), options, kScriptName);
-  compiles_.request(uri, document->version(), std::move(translation.cpp));
+  request(uri, document->version(), {translated(*document), nullptr, false});
   // A compile that cannot start says so before the next message is answered.
   serviceCompiles();
+}
+
+// The typed text of `uri`, after the precompiled header once it is made
+// (the compile waits for it then), or whole when it cannot be.
+void Server::compileTyped(const std::string& uri) {
+  Document* document = documents_.find(uri);
+  if (!document || !settings_.whileTyping) return;
+  PreludeHeader::State state = header_.stateFor(settings_);
+  if (state == PreludeHeader::State::none) state = buildHeader();
+  if (state == PreludeHeader::State::building) {
+    awaitingHeader_.insert(uri);
+    return;
+  }
+  std::string cpp = translated(*document);
+  if (state != PreludeHeader::State::ready) {
+    return request(uri, document->version(), {std::move(cpp), nullptr, false});
+  }
+  request(uri, document->version(),
+          {std::string(support::afterPrelude(cpp)), header_.folder(), false});
+}
+
+PreludeHeader::State Server::buildHeader() {
+  CompileJob job;
+  if (support::Problem problem = header_.build(settings_, job)) {
+    log_ << "trundlet-lsp: " << support::explained("cannot make a private folder for the runtime header", problem)
+         << '\n';
+    return PreludeHeader::State::failed;
+  }
+  request(kHeaderUri, header_.version(), std::move(job));
+  return PreludeHeader::State::building;
+}
+
+// The typed compiles that waited for the header go on, with it or without.
+void Server::headerBuilt(const CompileResult& result) {
+  header_.built(result);
+  PreludeHeader::State state = header_.stateFor(settings_);
+  if (state == PreludeHeader::State::building) return;
+  if (state == PreludeHeader::State::failed && !toldNoHeader_) {
+    toldNoHeader_ = true;
+    log_ << "trundlet-lsp: the compiler \"" << compilerOf(settings_)
+         << "\" did not precompile the runtime header: typed text is compiled whole\n";
+  }
+  std::set<std::string> waiting;
+  waiting.swap(awaitingHeader_);
+  for (const std::string& uri : waiting) compileTyped(uri);
+}
+
+void Server::request(const std::string& uri, std::int64_t version, CompileJob job) {
+  beginProgress(uri);
+  compiles_.request(uri, version, std::move(job));
+}
+
+void Server::cancel(const std::string& uri) {
+  compiles_.cancel(uri);
+  awaitingHeader_.erase(uri);
+  endProgress(uri);
 }
 
 void Server::serviceCompiles() {
@@ -187,13 +271,15 @@ void Server::serviceCompiles() {
 }
 
 void Server::compiled(CompileResult& result) {
+  endProgress(result.uri);
+  if (result.uri == kHeaderUri) headerBuilt(result);
   if (result.end == CompileResult::End::timedOut) return tellTimeLimit(result.uri);
   if (result.end == CompileResult::End::notStarted) {
     if (result.start.noCompiler()) return tellNoCompiler();
     const char* step = result.start.spawning ? "cannot start the compiler"
                                              : "cannot write the C++ to a private folder";
-    log_ << "trundlet-lsp: " << result.uri << ": " << support::explained(step, result.start.problem)
-         << '\n';
+    log_ << "trundlet-lsp: " << nameOf(result.uri) << ": "
+         << support::explained(step, result.start.problem) << '\n';
     return;
   }
   Document* document = documents_.find(result.uri);
@@ -220,13 +306,36 @@ void Server::tellTimeLimit(const std::string& uri) {
   std::ostringstream seconds;
   seconds << std::chrono::duration<double>(settings_.timeLimit).count();
   const std::string limit = seconds.str();
-  log_ << "trundlet-lsp: " << uri << ": the compiler ran past the time limit of " << limit
+  log_ << "trundlet-lsp: " << nameOf(uri) << ": the compiler ran past the time limit of " << limit
        << " s and was stopped\n";
   std::string message = "trundlet-lsp: the compiler \"" + compilerOf(settings_) +
                         "\" ran past the time limit of " + limit +
                         " s and was stopped: its errors are not shown (setting compileTimeLimit)";
   send(
       notificationMessage("window/showMessage", {{"type", kWarningMessage}, {"message", message}}));
+}
+
+// Progress of the compile of `uri`, when the client takes it: a token made
+// by the client's leave (its answer is not waited for: the protocol lets
+// the server use the token once it has asked), begun, and ended once.
+void Server::beginProgress(const std::string& uri) {
+  if (!progress_) return;
+  endProgress(uri);
+  std::string token = "trundlet-compile-" + std::to_string(++progressCount_);
+  progressOf_[uri] = token;
+  send({{"jsonrpc", "2.0"},
+        {"id", token},
+        {"method", "window/workDoneProgress/create"},
+        {"params", {{"token", token}}}});
+  Json begin = {{"kind", "begin"}, {"title", "Compiling"}, {"message", nameOf(uri)}};
+  send(notificationMessage("$/progress", {{"token", token}, {"value", begin}}));
+}
+
+void Server::endProgress(const std::string& uri) {
+  auto found = progressOf_.find(uri);
+  if (found == progressOf_.end()) return;
+  send(notificationMessage("$/progress", {{"token", found->second}, {"value", {{"kind", "end"}}}}));
+  progressOf_.erase(found);
 }
 
 void Server::send(const Json& message) { transport_.send(serialize(message)); }
@@ -251,9 +360,14 @@ int Server::run() {
   while (!dispatcher_.exited() && !transport_.broken()) {
     fds.assign(1, pollfd{transport_.input(), POLLIN, 0});
     compiles_.addPollFds(fds);
-    if (::poll(fds.data(), fds.size(), compiles_.pollTimeout()) < 0 && errno != EINTR) break;
+    if (::poll(fds.data(), fds.size(), nearest(compiles_.pollTimeout(), pauses_.pollTimeout())) <
+            0 &&
+        errno != EINTR) {
+      break;
+    }
     if (fds[0].revents != 0 && !readInput()) break;
     serviceCompiles();
+    for (const std::string& uri : pauses_.takeDue()) compileTyped(uri);
   }
   compiles_.cancelAll();
   return dispatcher_.exited() ? dispatcher_.exitStatus() : 1;

@@ -1,7 +1,7 @@
 // The language server: reads framed messages from one descriptor, answers
-// on another, and compiles saved documents in the background, all from one
-// loop that waits on its input and the compilers together, never on one
-// compiler alone. The server alone speaks JSON: it reads each request into
+// on another, and compiles documents in the background, on save and when
+// typing pauses, all from one loop that waits on its input, the compilers
+// and the pauses together, never on one compiler alone. The server alone speaks JSON: it reads each request into
 // byte offsets, asks the features, and writes their answers in the
 // protocol's positions. It keeps no state beyond itself: two servers in one
 // process share nothing.
@@ -9,6 +9,7 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "positions.h"
 #include "rpc.h"
 #include "transport.h"
+#include "typing.h"
 
 namespace trundlet_lsp {
 
@@ -45,8 +47,15 @@ class Server {
   void findByTranslator(const std::string& uri, const Document& document);
   void publish(const std::string& uri);
   void compile(const std::string& uri);
+  void compileTyped(const std::string& uri);
+  PreludeHeader::State buildHeader();
+  void headerBuilt(const CompileResult& result);
+  void request(const std::string& uri, std::int64_t version, CompileJob job);
+  void cancel(const std::string& uri);
   void serviceCompiles();
   void compiled(CompileResult& result);
+  void beginProgress(const std::string& uri);
+  void endProgress(const std::string& uri);
   void tellNoCompiler();
   void tellTimeLimit(const std::string& uri);
 
@@ -60,12 +69,19 @@ class Server {
   CompileSettings settings_;
   Compiles compiles_{settings_};
   std::vector<CompileResult> compiled_;  // those that ended since the loop last looked
+  Pauses pauses_;
+  PreludeHeader header_;
+  std::set<std::string> awaitingHeader_;  // typed compiles that wait for the header
+  bool progress_ = false;                  // the client takes progress of the server's
+  std::map<std::string, std::string> progressOf_;  // per uri, the token of its compile
+  std::int64_t progressCount_ = 0;
   Encoding encoding_ = Encoding::utf16;
   // Per uri, of its current text.
   std::map<std::string, std::vector<Diagnostic>> translatorFound_;
   std::map<std::string, std::vector<Diagnostic>> compilerFound_;
   bool toldNoCompiler_ = false;
   bool toldTimeLimit_ = false;
+  bool toldNoHeader_ = false;
 };
 
 }  // namespace trundlet_lsp

@@ -18,7 +18,8 @@ Json capabilities(Encoding encoding);
 
 // Reads the settings in `given` (at the top, or under "trundlet") into
 // `settings`; a setting left out, or of the wrong type, keeps its value, as
-// does a time limit of no time; fewer compiles at once than one are one.
+// do a time limit of no time and a negative pause; fewer compiles at once
+// than one are one.
 // True when the compiler setting came.
 bool readSettings(const Json& given, CompileSettings& settings);
 

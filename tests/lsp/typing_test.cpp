@@ -1,0 +1,242 @@
+// Compile as you type: the typed text's compiler errors at their script
+// lines, the same as the save's compile gives; a pause that gathers quick
+// edits into one compile, and a newer edit that stops an older compile; the
+// precompiled header that typed compiles read, in a private folder, and the
+// whole text where the compiler cannot make it; the time limit said once;
+// progress begun and ended for every compile.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "client.h"
+#include "compile_support.h"
+#include "process.h"
+#include "scratch_dir.h"
+
+namespace lsp_test {
+namespace {
+
+const std::string kServer = TRUNDLET_LSP_EXE;
+
+Json change(const std::string& uri, int version, const std::string& text) {
+  return {{"textDocument", {{"uri", uri}, {"version", version}}},
+          {"contentChanges", {{{"text", text}}}}};
+}
+
+// Waits for compiler diagnostics of version `version` of `uri`.
+Json compiledVersion(Client& client, const std::string& uri, int version,
+                     std::chrono::milliseconds wait = 60s) {
+  return client.waitFor(
+      "textDocument/publishDiagnostics",
+      [&](const Json& p) {
+        return p["uri"] == uri && p["version"] == version && !compilerMarks(p).empty();
+      },
+      wait);
+}
+
+std::vector<std::string> linesOf(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::size_t entries(const std::string& folder) {
+  std::size_t count = 0;
+  for (auto it = std::filesystem::directory_iterator(folder);
+       it != std::filesystem::directory_iterator(); ++it) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(CompileWhileTyping, TheTypedTextsErrorsLandOnItsLinesAsTheSavesCompileHasThem) {
+  testing_support::ScratchDir temporary;
+  Client client(kServer, {{"TMPDIR", temporary.path()}});
+  client.initialize(Json::object(), {{"compiler", CXX_COMPILER},
+                                     {"flags", {"-Wall"}},
+                                     {"compileOnSave", true},
+                                     {"compileDelay", 0.1}});
+  std::string uri = uriOf("typed.trd");
+  client.open(uri, "ENTRY\nF_NL\n");
+  const std::string typed =
+      "[int]F_TWICE [int]a\n"         // 0
+      "TOSS a*2\n"                    // 1
+      "ENDDEF\n"                      // 2
+      "ENTRY\n"                       // 3
+      "F_PRINT missing\n"             // 4
+      "[int]F_TWICE 1 2 -> x\n"       // 5
+      "[int]7 -> unused\n"            // 6
+      "F_PRINT pair<int,int>()\n";    // 7: no << for it in the prelude
+  client.notify("textDocument/didChange", change(uri, 2, typed));
+  std::vector<std::string> whileTyping = compilerMarks(compiledVersion(client, uri, 2));
+  EXPECT_TRUE(contains(whileTyping, "4 1 ")) << "an error on line 4";
+  EXPECT_TRUE(contains(whileTyping, "5 1 ")) << "too many arguments, on line 5";
+  EXPECT_TRUE(contains(whileTyping, "6 2 ")) << "-Wall's unused variable, a warning on line 6";
+  EXPECT_TRUE(contains(whileTyping, "7 1 in the prelude: ")) << "the prelude's error, at its cause";
+  EXPECT_FALSE(contains(whileTyping, "0 1 ")) << "nothing is wrong with the function";
+  // The header stays for the next typed compile, in a private folder.
+  std::vector<std::string> kept = temporary.names();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].rfind("trundlet-lsp-header-", 0), 0u) << kept[0];
+  EXPECT_EQ(std::filesystem::status(temporary / kept[0]).permissions(),
+            std::filesystem::perms::owner_all);
+  // The save's compile reads the prelude whole: its messages are the same.
+  save(client, uri);
+  Json saved = client.waitFor("textDocument/publishDiagnostics", [&](const Json& p) {
+    return p["uri"] == uri && !compilerMarks(p).empty();
+  });
+  EXPECT_EQ(compilerMarks(saved), whileTyping);
+  EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
+  client.notify("exit", nullptr);
+  EXPECT_EQ(client.wait(), 0);
+  EXPECT_TRUE(temporary.names().empty()) << "the header's folder stays behind";
+}
+
+// A compiler that makes the header when asked to precompile it, and logs
+// each compile of a script: whether it read the header first, whether its
+// C++ holds the prelude, its folder's and its header folder's modes; its
+// first compile sleeps long, and each names its run and the script's mark
+// on line 2.
+const char* kTypingCompiler = R"sh(#!/bin/sh
+for last; do :; done
+case " $* " in
+*" c++-header "*)
+  echo header >> "$RUNS/headers"
+  if [ -e "$RUNS/no-header" ]; then exit 1; fi
+  echo precompiled > "$last"; exit 0;;
+esac
+n=$(ls "$RUNS" | grep -c '^run')
+case " $* " in *" -include "*) echo "header $(stat -L -c %a /proc/self/fd/4)" >> "$RUNS/includes";; *) echo whole >> "$RUNS/includes";; esac
+grep -q '^#include <iostream>' "$last" && echo prelude >> "$RUNS/preludes"
+stat -L -c %a "$(dirname "$last")" >> "$RUNS/modes"
+[ "$TMPDIR" = "$(dirname "$last")" ] && echo own >> "$RUNS/tmpdir"
+mark=$(grep -o 'mark_[0-9]*' "$last" | head -n 1)
+echo $$ > "$RUNS/run$n.tmp" && mv "$RUNS/run$n.tmp" "$RUNS/run$n"
+if [ "$n" = 0 ]; then sleep 30; fi
+echo "script.trd:2:1: error: run $n $mark"
+)sh";
+
+class TypingStandIn : public StandIn {
+ protected:
+  void SetUp() override { writeCompiler(kTypingCompiler); }
+  // Waits for the stand-in's run `n` to have started; its pid, or 0.
+  int started(int n) {
+    for (int tries = 0; tries < 2000; ++tries) {
+      std::ifstream pid(runs + "/run" + std::to_string(n));
+      int value = 0;
+      if (pid >> value) return value;
+      std::this_thread::sleep_for(10ms);
+    }
+    return 0;
+  }
+  Json options(double pause) const {
+    return {{"compiler", compiler}, {"compileOnSave", false}, {"compileDelay", pause}};
+  }
+  static std::string text(int mark) { return "ENTRY\nF_PRINT mark_" + std::to_string(mark) + "\n"; }
+};
+
+TEST_F(TypingStandIn, APauseGathersEditsAndANewerEditStopsTheOlderCompile) {
+  Client client(kServer, environment());
+  client.initialize({{"window", {{"workDoneProgress", true}}}}, options(0.3));
+  std::string uri = uriOf("typing.trd");
+  client.open(uri, text(1));
+  // Three edits within the pause: one compile, of the last.
+  for (int version = 2; version <= 4; ++version) {
+    client.notify("textDocument/didChange", change(uri, version, text(version)));
+  }
+  int first = started(0);
+  ASSERT_NE(first, 0) << "no compile when typing paused";
+  client.notify("textDocument/didChange", change(uri, 5, text(5)));
+  std::vector<std::string> marks = compilerMarks(compiledVersion(client, uri, 5, 20s));
+  EXPECT_EQ(marks, std::vector<std::string>{"1 1 run 1 mark_5"});
+  EXPECT_TRUE(kill(first, 0) != 0 && errno == ESRCH) << "the older compile still runs";
+  EXPECT_FALSE(std::filesystem::exists(runs + "/run2")) << "the edits within a pause compiled apart";
+  EXPECT_EQ(linesOf(runs + "/headers").size(), 1u) << "the header is made once";
+  EXPECT_EQ(linesOf(runs + "/includes"), (std::vector<std::string>{"header 700", "header 700"}));
+  EXPECT_FALSE(std::filesystem::exists(runs + "/preludes")) << "a typed compile read the prelude again";
+  EXPECT_EQ(linesOf(runs + "/modes"), (std::vector<std::string>{"700", "700"}));
+  EXPECT_EQ(linesOf(runs + "/tmpdir"), (std::vector<std::string>{"own", "own"}));
+  EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
+  // Each compile's progress: its token made first, begun once and ended once.
+  std::set<std::string> made, begun, ended;
+  for (const Json& message : client.pending()) {
+    std::string method = message.value("method", "");
+    if (method == "window/workDoneProgress/create") made.insert(message["params"]["token"]);
+    if (method != "$/progress") continue;
+    std::string token = message["params"]["token"], kind = message["params"]["value"]["kind"];
+    EXPECT_TRUE(made.count(token)) << token << " used before it was made";
+    EXPECT_TRUE((kind == "begin" ? begun : ended).insert(token).second) << token << " " << kind;
+  }
+  EXPECT_EQ(begun.size(), 3u) << "the header's compile and the two typed ones";
+  EXPECT_EQ(begun, ended);
+}
+
+TEST_F(TypingStandIn, WithoutAHeaderTypedTextCompilesWholeAndNothingIsToldWithoutProgress) {
+  ASSERT_TRUE(testing_support::writeFile(runs + "/no-header", ""));
+  const std::string log = scratch / "log";
+  Client client(kServer, environment(), log);
+  client.initialize(Json::object(), options(0));
+  std::string uri = uriOf("whole.trd");
+  client.open(uri, text(1));
+  client.notify("textDocument/didChange", change(uri, 2, text(2)));
+  ASSERT_NE(started(0), 0);
+  client.notify("textDocument/didChange", change(uri, 3, text(3)));
+  EXPECT_EQ(compilerMarks(compiledVersion(client, uri, 3, 20s)),
+            std::vector<std::string>{"1 1 run 1 mark_3"});
+  EXPECT_EQ(linesOf(runs + "/includes"), (std::vector<std::string>{"whole", "whole"}));
+  EXPECT_EQ(linesOf(runs + "/preludes"), (std::vector<std::string>{"prelude", "prelude"}));
+  EXPECT_EQ(linesOf(runs + "/headers").size(), 1u) << "a header that failed is tried again";
+  EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
+  for (const Json& message : client.pending()) {
+    std::string method = message.value("method", "");
+    EXPECT_TRUE(method != "$/progress" && method != "window/workDoneProgress/create")
+        << "progress for a client that does not take it";
+  }
+  client.notify("exit", nullptr);
+  EXPECT_EQ(client.wait(), 0);
+  std::string logged = testing_support::readFile(log);
+  EXPECT_NE(logged.find("did not precompile the runtime header"), std::string::npos) << logged;
+  EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "a folder stays behind";
+}
+
+// A compiler that makes the header, and never ends a script's compile.
+const char* kEndlessTypedCompiler = R"sh(#!/bin/sh
+for last; do :; done
+case " $* " in *" c++-header "*) echo precompiled > "$last"; exit 0;; esac
+echo $$ > "$RUNS/run.$$"
+exec sleep 60
+)sh";
+
+TEST_F(StandIn, ATypedCompilePastTheTimeLimitIsStoppedAndSaidOnce) {
+  writeCompiler(kEndlessTypedCompiler);
+  Client client(kServer, environment());
+  client.initialize(Json::object(), {{"compiler", compiler},
+                                     {"compileOnSave", false},
+                                     {"compileDelay", 0},
+                                     {"compileTimeLimit", 0.5}});
+  for (const char* name : {"one.trd", "two.trd"}) {
+    client.open(uriOf(name), "ENTRY\nF_NL\n");
+    client.notify("textDocument/didChange", change(uriOf(name), 2, "ENTRY\nF_NL\nF_NL\n"));
+  }
+  Json told = client.waitFor("window/showMessage", {}, 20s);
+  ASSERT_FALSE(told.is_null()) << "the time limit was not said";
+  EXPECT_NE(told["message"].get<std::string>().find("time limit of 0.5 s"), std::string::npos);
+  // Both compiles end at the limit, and their folders go as the server takes
+  // in their ends: then all they cause comes before a later answer.
+  for (int tries = 0; tries < 2000 && entries(temporary) != 1; ++tries) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(entries(temporary), 1u) << "the header's folder alone stays";
+  EXPECT_EQ(entries(runs), 2u) << "both typed compiles ran";
+  EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
+  int again = 0;
+  for (const Json& message : client.pending()) again += message.value("method", "") == "window/showMessage";
+  EXPECT_EQ(again, 0) << "the time limit was said more than once";
+}
+
+}  // namespace
+}  // namespace lsp_test
