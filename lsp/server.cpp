@@ -53,6 +53,7 @@ Server::Server(int in, int out, std::ostream& log)
 void Server::registerLifecycle() {
   dispatcher_.onRequest("initialize", [this](const Json& params) { return initialize(params); });
   dispatcher_.onNotification("initialized", [](const Json&) {});
+  dispatcher_.onResponse([this](const Json& id, bool failed) { progressMade(id, failed); });
   dispatcher_.onNotification("workspace/didChangeConfiguration", [this](const Json& params) {
     if (params.contains("settings")) readSettings(params["settings"]);
   });
@@ -64,6 +65,7 @@ void Server::registerDocuments() {
   dispatcher_.onNotification("textDocument/didSave", [this](const Json& p) {
     // The save's compile is the whole translation's, and stands for the typed one.
     pauses_.forget(uriOf(p));
+    awaitingHeader_.erase(uriOf(p));
     compile(uriOf(p));
   });
   dispatcher_.onNotification("textDocument/didClose", [this](const Json& p) { didClose(p); });
@@ -315,26 +317,41 @@ void Server::tellTimeLimit(const std::string& uri) {
       notificationMessage("window/showMessage", {{"type", kWarningMessage}, {"message", message}}));
 }
 
-// Progress of the compile of `uri`, when the client takes it: a token made
-// by the client's leave (its answer is not waited for: the protocol lets
-// the server use the token once it has asked), begun, and ended once.
+// Progress of the compile of `uri`, when the client takes it: a token
+// asked of the client, begun once the client has made it (it may refuse),
+// and ended once. A compile that ends before the client has answered has no
+// progress to show.
 void Server::beginProgress(const std::string& uri) {
   if (!progress_) return;
   endProgress(uri);
   std::string token = "trundlet-compile-" + std::to_string(++progressCount_);
-  progressOf_[uri] = token;
+  progressOf_[uri] = {token, false};
   send({{"jsonrpc", "2.0"},
         {"id", token},
         {"method", "window/workDoneProgress/create"},
         {"params", {{"token", token}}}});
-  Json begin = {{"kind", "begin"}, {"title", "Compiling"}, {"message", nameOf(uri)}};
-  send(notificationMessage("$/progress", {{"token", token}, {"value", begin}}));
+}
+
+void Server::progressMade(const Json& id, bool failed) {
+  auto found = std::find_if(progressOf_.begin(), progressOf_.end(),
+                            [&](const auto& entry) { return entry.second.token == id; });
+  if (found == progressOf_.end()) return;
+  if (failed) {
+    progressOf_.erase(found);
+    return;
+  }
+  found->second.made = true;
+  Json begin = {{"kind", "begin"}, {"title", "Compiling"}, {"message", nameOf(found->first)}};
+  send(notificationMessage("$/progress", {{"token", found->second.token}, {"value", begin}}));
 }
 
 void Server::endProgress(const std::string& uri) {
   auto found = progressOf_.find(uri);
   if (found == progressOf_.end()) return;
-  send(notificationMessage("$/progress", {{"token", found->second}, {"value", {{"kind", "end"}}}}));
+  if (found->second.made) {
+    send(notificationMessage("$/progress",
+                             {{"token", found->second.token}, {"value", {{"kind", "end"}}}}));
+  }
   progressOf_.erase(found);
 }
 

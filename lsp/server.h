@@ -72,8 +72,15 @@ class Server {
   Pauses pauses_;
   PreludeHeader header_;
   std::set<std::string> awaitingHeader_;  // typed compiles that wait for the header
-  bool progress_ = false;                  // the client takes progress of the server's
-  std::map<std::string, std::string> progressOf_;  // per uri, the token of its compile
+  // Progress, when the client takes it: per uri, the token of its compile,
+  // and whether the client has made the token (begin has then been sent).
+  struct Progress {
+    std::string token;
+    bool made = false;
+  };
+  void progressMade(const Json& id, bool failed);
+  bool progress_ = false;
+  std::map<std::string, Progress> progressOf_;
   std::int64_t progressCount_ = 0;
   Encoding encoding_ = Encoding::utf16;
   // Per uri, of its current text.

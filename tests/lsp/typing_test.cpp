@@ -3,7 +3,7 @@
 // edits into one compile, and a newer edit that stops an older compile; the
 // precompiled header that typed compiles read, in a private folder, and the
 // whole text where the compiler cannot make it; the time limit said once;
-// progress begun and ended for every compile.
+// progress begun and ended for every compile, on tokens the client made.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,8 +99,8 @@ TEST(CompileWhileTyping, TheTypedTextsErrorsLandOnItsLinesAsTheSavesCompileHasTh
 // A compiler that makes the header when asked to precompile it, and logs
 // each compile of a script: whether it read the header first, whether its
 // C++ holds the prelude, its folder's and its header folder's modes; its
-// first compile sleeps long, and each names its run and the script's mark
-// on line 2.
+// first compile sleeps long (unless $RUNS/quick is there), and each names
+// its run and the script's mark on line 2.
 const char* kTypingCompiler = R"sh(#!/bin/sh
 for last; do :; done
 case " $* " in
@@ -116,7 +116,7 @@ stat -L -c %a "$(dirname "$last")" >> "$RUNS/modes"
 [ "$TMPDIR" = "$(dirname "$last")" ] && echo own >> "$RUNS/tmpdir"
 mark=$(grep -o 'mark_[0-9]*' "$last" | head -n 1)
 echo $$ > "$RUNS/run$n.tmp" && mv "$RUNS/run$n.tmp" "$RUNS/run$n"
-if [ "$n" = 0 ]; then sleep 30; fi
+if [ "$n" = 0 ] && [ ! -e "$RUNS/quick" ]; then sleep 30; fi
 echo "script.trd:2:1: error: run $n $mark"
 )sh";
 
@@ -150,6 +150,11 @@ TEST_F(TypingStandIn, APauseGathersEditsAndANewerEditStopsTheOlderCompile) {
   }
   int first = started(0);
   ASSERT_NE(first, 0) << "no compile when typing paused";
+  // The client makes the compile's token as it reads the server's request;
+  // the compile still runs, so its progress begins.
+  Json running = client.waitFor(
+      "$/progress", [](const Json& p) { return p["value"]["kind"] == "begin"; }, 20s);
+  ASSERT_FALSE(running.is_null()) << "no progress while a compile runs";
   client.notify("textDocument/didChange", change(uri, 5, text(5)));
   std::vector<std::string> marks = compilerMarks(compiledVersion(client, uri, 5, 20s));
   EXPECT_EQ(marks, std::vector<std::string>{"1 1 run 1 mark_5"});
@@ -161,18 +166,41 @@ TEST_F(TypingStandIn, APauseGathersEditsAndANewerEditStopsTheOlderCompile) {
   EXPECT_EQ(linesOf(runs + "/modes"), (std::vector<std::string>{"700", "700"}));
   EXPECT_EQ(linesOf(runs + "/tmpdir"), (std::vector<std::string>{"own", "own"}));
   EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
-  // Each compile's progress: its token made first, begun once and ended once.
-  std::set<std::string> made, begun, ended;
+  // Each compile's progress: its token asked for first, begun at most once
+  // (not when the compile ended before the client made the token), and
+  // ended when begun.
+  std::set<std::string> asked, begun = {running["token"]}, ended;
   for (const Json& message : client.pending()) {
     std::string method = message.value("method", "");
-    if (method == "window/workDoneProgress/create") made.insert(message["params"]["token"]);
+    if (method == "window/workDoneProgress/create") asked.insert(message["params"]["token"]);
     if (method != "$/progress") continue;
     std::string token = message["params"]["token"], kind = message["params"]["value"]["kind"];
-    EXPECT_TRUE(made.count(token)) << token << " used before it was made";
+    EXPECT_TRUE(asked.count(token)) << token << " used before it was asked for";
     EXPECT_TRUE((kind == "begin" ? begun : ended).insert(token).second) << token << " " << kind;
   }
-  EXPECT_EQ(begun.size(), 3u) << "the header's compile and the two typed ones";
+  EXPECT_EQ(asked.size(), 3u) << "the header's compile and the two typed ones";
+  EXPECT_TRUE(asked.count(running["token"]));
   EXPECT_EQ(begun, ended);
+}
+
+TEST_F(TypingStandIn, AClientThatRefusesAProgressTokenGetsNoProgressOnIt) {
+  ASSERT_TRUE(testing_support::writeFile(runs + "/quick", ""));
+  Client client(kServer, environment());
+  client.initialize({{"window", {{"workDoneProgress", true}}}}, options(0));
+  client.refuseRequests(true);
+  std::string uri = uriOf("refused.trd");
+  client.open(uri, text(1));
+  client.notify("textDocument/didChange", change(uri, 2, text(2)));
+  EXPECT_EQ(compilerMarks(compiledVersion(client, uri, 2, 20s)),
+            std::vector<std::string>{"1 1 run 0 mark_2"});
+  EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
+  int asked = 0;
+  for (const Json& message : client.pending()) {
+    std::string method = message.value("method", "");
+    asked += method == "window/workDoneProgress/create";
+    EXPECT_NE(method, "$/progress") << "progress on a token the client refused";
+  }
+  EXPECT_EQ(asked, 2) << "the header's compile and the typed one";
 }
 
 TEST_F(TypingStandIn, WithoutAHeaderTypedTextCompilesWholeAndNothingIsToldWithoutProgress) {
