@@ -62,22 +62,9 @@ TEST(CompileWhileTyping, TheTypedTextsErrorsLandOnItsLinesAsTheSavesCompileHasTh
                                      {"compileDelay", 0.1}});
   std::string uri = uriOf("typed.trd");
   client.open(uri, "ENTRY\nF_NL\n");
-  const std::string typed =
-      "[int]F_TWICE [int]a\n"         // 0
-      "TOSS a*2\n"                    // 1
-      "ENDDEF\n"                      // 2
-      "ENTRY\n"                       // 3
-      "F_PRINT missing\n"             // 4
-      "[int]F_TWICE 1 2 -> x\n"       // 5
-      "[int]7 -> unused\n"            // 6
-      "F_PRINT pair<int,int>()\n";    // 7: no << for it in the prelude
-  client.notify("textDocument/didChange", change(uri, 2, typed));
+  client.notify("textDocument/didChange", change(uri, 2, kFaultyScript));
   std::vector<std::string> whileTyping = compilerMarks(compiledVersion(client, uri, 2));
-  EXPECT_TRUE(contains(whileTyping, "4 1 ")) << "an error on line 4";
-  EXPECT_TRUE(contains(whileTyping, "5 1 ")) << "too many arguments, on line 5";
-  EXPECT_TRUE(contains(whileTyping, "6 2 ")) << "-Wall's unused variable, a warning on line 6";
-  EXPECT_TRUE(contains(whileTyping, "7 1 in the prelude: ")) << "the prelude's error, at its cause";
-  EXPECT_FALSE(contains(whileTyping, "0 1 ")) << "nothing is wrong with the function";
+  expectFaultsAtTheirLines(whileTyping);
   // The header stays for the next typed compile, in a private folder.
   std::vector<std::string> kept = temporary.names();
   ASSERT_EQ(kept.size(), 1u);
@@ -123,16 +110,6 @@ echo "script.trd:2:1: error: run $n $mark"
 class TypingStandIn : public StandIn {
  protected:
   void SetUp() override { writeCompiler(kTypingCompiler); }
-  // Waits for the stand-in's run `n` to have started; its pid, or 0.
-  int started(int n) {
-    for (int tries = 0; tries < 2000; ++tries) {
-      std::ifstream pid(runs + "/run" + std::to_string(n));
-      int value = 0;
-      if (pid >> value) return value;
-      std::this_thread::sleep_for(10ms);
-    }
-    return 0;
-  }
   Json options(double pause) const {
     return {{"compiler", compiler}, {"compileOnSave", false}, {"compileDelay", pause}};
   }
