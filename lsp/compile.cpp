@@ -100,8 +100,7 @@ std::string compilerOf(const CompileSettings& settings) {
   return cxx && *cxx ? cxx : "c++";
 }
 
-Compile::Compile(const CompileSettings& settings, CompileJob job)
-    : header_(std::move(job.header)) {
+Compile::Compile(const CompileSettings& settings, CompileJob job) : header_(std::move(job.header)) {
   job.header = header_;
   support::Problem problem = support::makeTemporaryFolder("trundlet-lsp", folder_);
   if (!problem) problem = writeSource(job, folder_.folder.fd.get());
@@ -112,8 +111,8 @@ Compile::Compile(const CompileSettings& settings, CompileJob job)
   }
   std::vector<std::string> command =
       compileCommand(settings, job, support::inDescriptor(kFolderDescriptor, kSource));
-  problem = support::Child::start(command, spawnSetup(folder_.folder.fd.get(), header_.get()),
-                                  child_);
+  problem =
+      support::Child::start(command, spawnSetup(folder_.folder.fd.get(), header_.get()), child_);
   if (problem) {
     start_ = {problem, true};
     finish();

@@ -232,7 +232,8 @@ void Server::compileTyped(const std::string& uri) {
 PreludeHeader::State Server::buildHeader() {
   CompileJob job;
   if (support::Problem problem = header_.build(settings_, job)) {
-    log_ << "trundlet-lsp: " << support::explained("cannot make a private folder for the runtime header", problem)
+    log_ << "trundlet-lsp: "
+         << support::explained("cannot make a private folder for the runtime header", problem)
          << '\n';
     return PreludeHeader::State::failed;
   }

@@ -1,10 +1,10 @@
 // The language server: reads framed messages from one descriptor, answers
 // on another, and compiles documents in the background, on save and when
 // typing pauses, all from one loop that waits on its input, the compilers
-// and the pauses together, never on one compiler alone. The server alone speaks JSON: it reads each request into
-// byte offsets, asks the features, and writes their answers in the
-// protocol's positions. It keeps no state beyond itself: two servers in one
-// process share nothing.
+// and the pauses together, never on one compiler alone. The server alone
+// speaks JSON: it reads each request into byte offsets, asks the features,
+// and writes their answers in the protocol's positions. It keeps no state
+// beyond itself: two servers in one process share nothing.
 #pragma once
 
 #include <map>

@@ -60,7 +60,8 @@ std::vector<std::string> makeParts(const Build& build, const WorkFolder& work) {
   support::removeTree(work.fd(), kMaking);  // an earlier try of this run's
   ::mkdirat(work.fd(), kMaking, 0700);
   Descriptor folder(::openat(work.fd(), kMaking, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!folder.valid() || writeFileAt(folder.get(), support::kPreludeHeader, support::preludeHeaderText())) {
+  if (!folder.valid() ||
+      writeFileAt(folder.get(), support::kPreludeHeader, support::preludeHeaderText())) {
     return {};
   }
   std::vector<std::string> names = {"prelude.h"};

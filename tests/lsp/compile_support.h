@@ -54,14 +54,14 @@ inline bool contains(const std::vector<std::string>& marks, const std::string& t
 
 // A script that a real compiler with -Wall finds faults in at known lines.
 inline const char* const kFaultyScript =
-    "[int]F_TWICE [int]a\n"         // 0
-    "TOSS a*2\n"                    // 1
-    "ENDDEF\n"                      // 2
-    "ENTRY\n"                       // 3
-    "F_PRINT missing\n"             // 4
-    "[int]F_TWICE 1 2 -> x\n"       // 5
-    "[int]7 -> unused\n"            // 6
-    "F_PRINT pair<int,int>()\n";    // 7: no << for it in the prelude
+    "[int]F_TWICE [int]a\n"       // 0
+    "TOSS a*2\n"                  // 1
+    "ENDDEF\n"                    // 2
+    "ENTRY\n"                     // 3
+    "F_PRINT missing\n"           // 4
+    "[int]F_TWICE 1 2 -> x\n"     // 5
+    "[int]7 -> unused\n"          // 6
+    "F_PRINT pair<int,int>()\n";  // 7: no << for it in the prelude
 
 // The compiler's marks of kFaultyScript are at its faults' lines.
 inline void expectFaultsAtTheirLines(const std::vector<std::string>& marks) {

@@ -136,10 +136,12 @@ TEST_F(TypingStandIn, APauseGathersEditsAndANewerEditStopsTheOlderCompile) {
   std::vector<std::string> marks = compilerMarks(compiledVersion(client, uri, 5, 20s));
   EXPECT_EQ(marks, std::vector<std::string>{"1 1 run 1 mark_5"});
   EXPECT_TRUE(kill(first, 0) != 0 && errno == ESRCH) << "the older compile still runs";
-  EXPECT_FALSE(std::filesystem::exists(runs + "/run2")) << "the edits within a pause compiled apart";
+  EXPECT_FALSE(std::filesystem::exists(runs + "/run2"))
+      << "the edits within a pause compiled apart";
   EXPECT_EQ(linesOf(runs + "/headers").size(), 1u) << "the header is made once";
   EXPECT_EQ(linesOf(runs + "/includes"), (std::vector<std::string>{"header 700", "header 700"}));
-  EXPECT_FALSE(std::filesystem::exists(runs + "/preludes")) << "a typed compile read the prelude again";
+  EXPECT_FALSE(std::filesystem::exists(runs + "/preludes"))
+      << "a typed compile read the prelude again";
   EXPECT_EQ(linesOf(runs + "/modes"), (std::vector<std::string>{"700", "700"}));
   EXPECT_EQ(linesOf(runs + "/tmpdir"), (std::vector<std::string>{"own", "own"}));
   EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
@@ -239,7 +241,8 @@ TEST_F(StandIn, ATypedCompilePastTheTimeLimitIsStoppedAndSaidOnce) {
   EXPECT_EQ(entries(runs), 2u) << "both typed compiles ran";
   EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
   int again = 0;
-  for (const Json& message : client.pending()) again += message.value("method", "") == "window/showMessage";
+  for (const Json& message : client.pending())
+    again += message.value("method", "") == "window/showMessage";
   EXPECT_EQ(again, 0) << "the time limit was said more than once";
 }
 
