@@ -117,7 +117,7 @@ void Server::registerQueries() {
 
 Json Server::initialize(const Json& params) {
   encoding_ = encodingOffered(params);
-  progress_ = params.value("/capabilities/window/workDoneProgress"_json_pointer, false);
+  progress_ = progressOffered(params);
   if (params.contains("initializationOptions")) readSettings(params["initializationOptions"]);
   return {{"capabilities", capabilities(encoding_)},
           {"serverInfo", {{"name", "trundlet-lsp"}, {"version", TRUNDLET_VERSION}}}};
@@ -378,11 +378,8 @@ int Server::run() {
   while (!dispatcher_.exited() && !transport_.broken()) {
     fds.assign(1, pollfd{transport_.input(), POLLIN, 0});
     compiles_.addPollFds(fds);
-    if (::poll(fds.data(), fds.size(), nearest(compiles_.pollTimeout(), pauses_.pollTimeout())) <
-            0 &&
-        errno != EINTR) {
-      break;
-    }
+    int timeout = nearest(compiles_.pollTimeout(), pauses_.pollTimeout());
+    if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
     if (fds[0].revents != 0 && !readInput()) break;
     serviceCompiles();
     for (const std::string& uri : pauses_.takeDue()) compileTyped(uri);

@@ -33,6 +33,13 @@ Encoding encodingOffered(const Json& params) {
   return Encoding::utf16;
 }
 
+bool progressOffered(const Json& params) {
+  const Json* window = member(params, "capabilities", &Json::is_object);
+  if (window) window = member(*window, "window", &Json::is_object);
+  const Json* progress = window ? member(*window, "workDoneProgress", &Json::is_boolean) : nullptr;
+  return progress && progress->get<bool>();
+}
+
 Json capabilities(Encoding encoding) {
   return {{"positionEncoding", encoding == Encoding::utf8 ? "utf-8" : "utf-16"},
           {"textDocumentSync",

@@ -13,6 +13,10 @@ namespace trundlet_lsp {
 // general.positionEncodings, else the protocol's UTF-16.
 Encoding encodingOffered(const Json& params);
 
+// True when the client's initialize `params` say, in window.workDoneProgress,
+// that it makes progress tokens at the server's request.
+bool progressOffered(const Json& params);
+
 // The capabilities of the initialize result.
 Json capabilities(Encoding encoding);
 

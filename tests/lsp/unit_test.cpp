@@ -336,6 +336,24 @@ TEST(Settings, CompilesAtOnceAndTheTimeLimitKeepTheirBounds) {
   }
 }
 
+// Progress is used only when the client says it takes it, in the type the
+// protocol gives; anything else in its place is no offer, never a failure.
+TEST(Settings, ProgressIsOfferedOnlyAsTheProtocolSaysIt) {
+  const std::pair<const char*, Json> cases[] = {
+      {"offered", {{"capabilities", {{"window", {{"workDoneProgress", true}}}}}}},
+      {"declined", {{"capabilities", {{"window", {{"workDoneProgress", false}}}}}}},
+      {"left out", {{"capabilities", Json::object()}}},
+      {"not a boolean", {{"capabilities", {{"window", {{"workDoneProgress", "yes"}}}}}}},
+      {"window not an object", {{"capabilities", {{"window", 5}}}}},
+      {"capabilities not an object", {{"capabilities", Json::array()}}},
+      {"no parameters", nullptr},
+  };
+  for (const auto& [what, params] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(progressOffered(params), std::string(what) == "offered");
+  }
+}
+
 // The pause before a typed text's compile: none is a compile at every
 // change; a negative one or one of the wrong type keeps the setting; past a
 // minute is a minute.
