@@ -210,40 +210,64 @@ TEST_F(TypingStandIn, WithoutAHeaderTypedTextCompilesWholeAndNothingIsToldWithou
   EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "a folder stays behind";
 }
 
-// A compiler that makes the header, and never ends a script's compile.
+// Compilers that never end a script's compile: one makes the header, the
+// other never ends that either.
 const char* kEndlessTypedCompiler = R"sh(#!/bin/sh
 for last; do :; done
 case " $* " in *" c++-header "*) echo precompiled > "$last"; exit 0;; esac
 echo $$ > "$RUNS/run.$$"
 exec sleep 60
 )sh";
+const char* kEndlessCompiler = R"sh(#!/bin/sh
+echo $$ > "$RUNS/run.$$"
+exec sleep 60
+)sh";
 
-TEST_F(StandIn, ATypedCompilePastTheTimeLimitIsStoppedAndSaidOnce) {
-  writeCompiler(kEndlessTypedCompiler);
-  Client client(kServer, environment());
-  client.initialize(Json::object(), {{"compiler", compiler},
-                                     {"compileOnSave", false},
-                                     {"compileDelay", 0},
-                                     {"compileTimeLimit", 0.5}});
-  for (const char* name : {"one.trd", "two.trd"}) {
-    client.open(uriOf(name), "ENTRY\nF_NL\n");
-    client.notify("textDocument/didChange", change(uriOf(name), 2, "ENTRY\nF_NL\nF_NL\n"));
+TEST_F(StandIn, CompilesPastTheTimeLimitAreStoppedAndSaidOnceWhileTheServerAnswers) {
+  struct Case {
+    const char* what;
+    const char* compiler;
+    std::size_t runs;     // the compiles that started
+    std::size_t folders;  // left in TMPDIR once they have all ended
+  };
+  const Case cases[] = {
+      {"the typed compiles", kEndlessTypedCompiler, 2, 1},
+      {"the header's, then the typed ones without it", kEndlessCompiler, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(runs);
+    std::filesystem::create_directory(runs);
+    writeCompiler(c.compiler);
+    Client client(kServer, environment());
+    client.initialize(Json::object(), {{"compiler", compiler},
+                                       {"compileOnSave", false},
+                                       {"compileDelay", 0},
+                                       {"compileTimeLimit", 0.5}});
+    for (const char* name : {"one.trd", "two.trd"}) {
+      client.open(uriOf(name), "ENTRY\nF_NL\n");
+      client.notify("textDocument/didChange", change(uriOf(name), 2, "ENTRY\nF_NL\nF_NL\n"));
+    }
+    EXPECT_TRUE(client.request("textDocument/hover", textPosition(uriOf("one.trd"), 1, 0))
+                    .contains("result"))
+        << "no answer while a compile runs";
+    Json told = client.waitFor("window/showMessage", {}, 20s);
+    ASSERT_FALSE(told.is_null()) << "the time limit was not said";
+    EXPECT_NE(told["message"].get<std::string>().find("time limit of 0.5 s"), std::string::npos);
+    // Every compile ends at the limit, and its folder goes as the server
+    // takes in its end: then all they cause comes before a later answer.
+    for (int tries = 0;
+         tries < 2000 && (entries(runs) != c.runs || entries(temporary) != c.folders); ++tries) {
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(entries(runs), c.runs);
+    EXPECT_EQ(entries(temporary), c.folders);
+    EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
+    int again = 0;
+    for (const Json& message : client.pending())
+      again += message.value("method", "") == "window/showMessage";
+    EXPECT_EQ(again, 0) << "the time limit was said more than once";
   }
-  Json told = client.waitFor("window/showMessage", {}, 20s);
-  ASSERT_FALSE(told.is_null()) << "the time limit was not said";
-  EXPECT_NE(told["message"].get<std::string>().find("time limit of 0.5 s"), std::string::npos);
-  // Both compiles end at the limit, and their folders go as the server takes
-  // in their ends: then all they cause comes before a later answer.
-  for (int tries = 0; tries < 2000 && entries(temporary) != 1; ++tries) {
-    std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_EQ(entries(temporary), 1u) << "the header's folder alone stays";
-  EXPECT_EQ(entries(runs), 2u) << "both typed compiles ran";
-  EXPECT_TRUE(client.request("shutdown", nullptr).contains("result"));
-  int again = 0;
-  for (const Json& message : client.pending())
-    again += message.value("method", "") == "window/showMessage";
-  EXPECT_EQ(again, 0) << "the time limit was said more than once";
 }
 
 }  // namespace
