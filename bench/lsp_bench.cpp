@@ -339,9 +339,10 @@ int compilerErrorsIn(const std::string& body, int version) {
 
 // The yardstick: the runtime header precompiled in a scratch folder, with
 // the flags the server uses, and `c++ -fsyntax-only` of the script's own
-// C++ after it, as a build would run it.
+// C++ after it, as a build would run it; and, for scale, of the whole
+// translation without the header.
 struct Yardstick {
-  std::vector<std::string> compile;
+  std::vector<std::string> compile, whole;
   explicit Yardstick(const std::string& script) {
     const std::string folder = bench::scratchDir() + "/lsp-typing";
     std::filesystem::create_directories(folder);
@@ -351,6 +352,7 @@ struct Yardstick {
     options.lineDirectives = true;
     std::string cpp = trundlet::translateBytes(script, options, "script.trd").cpp;
     std::ofstream(folder + "/script.cpp") << support::afterPrelude(cpp);
+    std::ofstream(folder + "/whole.cpp") << cpp;
     std::vector<std::string> start = {PLAIN_CXX};
     if (!bench::runChild(support::precompileCommand(start, trundlet::generatedCxxFlags(), header,
                                                     support::precompiledName(false, header)))
@@ -360,11 +362,14 @@ struct Yardstick {
     compile = start;
     const std::vector<std::string>& flags = trundlet::generatedCxxFlags();
     compile.insert(compile.end(), flags.begin(), flags.end());
+    whole = compile;
+    whole.insert(whole.end(), {"-fsyntax-only", folder + "/whole.cpp"});
     std::vector<std::string> include = support::includeFirst(header);
     compile.insert(compile.end(), include.begin(), include.end());
     compile.insert(compile.end(), {"-fsyntax-only", folder + "/script.cpp"});
   }
   double seconds() const { return bench::runChild(compile).seconds; }
+  double wholeSeconds() const { return bench::runChild(whole).seconds; }
 };
 
 // Each iteration sends a 1,000-line script whole, as typed since the last
@@ -387,16 +392,18 @@ void BM_LspCompileWhileTypingThousandLines(benchmark::State& state) {
   };
   compileVersion();
   Yardstick yardstick(texts[0]);
-  double bestServer = 1e9, bestYardstick = 1e9;
+  double bestServer = 1e9, bestYardstick = 1e9, bestWhole = 1e9;
   for (auto _ : state) {
     double seconds = compileVersion();
     state.SetIterationTime(seconds);
     bestServer = std::min(bestServer, seconds);
     bestYardstick = std::min(bestYardstick, yardstick.seconds());
+    bestWhole = std::min(bestWhole, yardstick.wholeSeconds());
   }
   state.counters["lsp_ms"] = bestServer * 1e3;
   state.counters["syntax_only_ms"] = bestYardstick * 1e3;
   state.counters["vs_syntax_only"] = bestServer / bestYardstick;
+  state.counters["whole_syntax_only_ms"] = bestWhole * 1e3;
   state.counters["lines"] = static_cast<double>(std::count(texts[0].begin(), texts[0].end(), '\n'));
 }
 BENCHMARK(BM_LspCompileWhileTypingThousandLines)
