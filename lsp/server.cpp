@@ -125,11 +125,14 @@ Json Server::initialize(const Json& params) {
 
 void Server::readSettings(const Json& given) {
   // Another compiler may be there, or be quicker: a missing one is told
-  // again, and so is one that a new limit stops again.
+  // again, and so is one that a new limit stops again, or that new flags
+  // keep from precompiling the header.
   auto limit = settings_.timeLimit;
+  auto flags = settings_.flags;
   bool compiler = trundlet_lsp::readSettings(given, settings_);
   if (compiler) toldNoCompiler_ = false;
   if (compiler || settings_.timeLimit != limit) toldTimeLimit_ = false;
+  if (compiler || settings_.flags != flags) toldNoHeader_ = false;
 }
 
 Document& Server::documentOf(const Json& params) {
