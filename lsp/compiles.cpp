@@ -15,9 +15,11 @@ constexpr int kUnwatchedMilliseconds = 20;
 }  // namespace
 
 void Compiles::request(const std::string& uri, std::int64_t version, CompileJob job) {
-  stopRunning(uri);
-  auto same = std::find_if(waiting_.begin(), waiting_.end(),
-                           [&](const Waiting& waiting) { return waiting.uri == uri; });
+  bool header = job.precompile;
+  stopRunning(uri, header);
+  auto same = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {
+    return waiting.uri == uri && waiting.job.precompile == header;
+  });
   if (same != waiting_.end()) {
     *same = {uri, version, std::move(job)};
   } else {
@@ -28,9 +30,11 @@ void Compiles::request(const std::string& uri, std::int64_t version, CompileJob 
 
 void Compiles::cancel(const std::string& uri) {
   waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
-                                [&](const Waiting& waiting) { return waiting.uri == uri; }),
+                                [&](const Waiting& waiting) {
+                                  return waiting.uri == uri && !waiting.job.precompile;
+                                }),
                  waiting_.end());
-  stopRunning(uri);
+  stopRunning(uri, false);
 }
 
 void Compiles::cancelAll() {
@@ -73,7 +77,7 @@ void Compiles::service(std::vector<CompileResult>& done) {
       CompileResult::End end =
           job->timedOut ? CompileResult::End::timedOut : CompileResult::End::compiled;
       done.push_back({job->uri, job->version, end, std::move(job->compile->output()), {},
-                      job->compile->status()});
+                      job->compile->status(), job->header});
     }
     job = running_.erase(job);
   }
@@ -86,20 +90,21 @@ void Compiles::startWaiting() {
   while (!waiting_.empty() && running_.size() < std::max<std::size_t>(settings_.most, 1)) {
     Waiting next = std::move(waiting_.front());
     waiting_.pop_front();
+    bool header = next.job.precompile;
     auto compile = std::make_unique<Compile>(settings_, std::move(next.job));
     if (compile->started().problem) {
-      notStarted_.push_back(
-          {next.uri, next.version, CompileResult::End::notStarted, {}, compile->started()});
+      notStarted_.push_back({next.uri, next.version, CompileResult::End::notStarted, {},
+                             compile->started(), -1, header});
       continue;
     }
-    running_.push_back(
-        {next.uri, next.version, std::move(compile), Clock::now() + settings_.timeLimit});
+    running_.push_back({next.uri, next.version, std::move(compile),
+                        Clock::now() + settings_.timeLimit, false, false, header});
   }
 }
 
-void Compiles::stopRunning(const std::string& uri) {
+void Compiles::stopRunning(const std::string& uri, bool header) {
   for (Running& job : running_) {
-    if (job.uri != uri || job.cancelled) continue;
+    if (job.uri != uri || job.header != header || job.cancelled) continue;
     job.cancelled = true;
     job.compile->stop();
   }

@@ -30,9 +30,9 @@ std::string uriOf(const Json& params) {
   return params.at("textDocument").at("uri").get<std::string>();
 }
 
-// What a compile is of, in messages.
-std::string nameOf(const std::string& uri) {
-  return uri == kHeaderUri ? "the runtime header" : uri;
+// What a compile is of, in messages: its document, or the header.
+std::string nameOf(const std::pair<std::string, bool>& of) {
+  return of.second ? "the runtime header" : of.first;
 }
 
 // The sooner of two poll timeouts, -1 being none.
@@ -240,7 +240,7 @@ PreludeHeader::State Server::buildHeader() {
          << '\n';
     return PreludeHeader::State::failed;
   }
-  request(kHeaderUri, header_.version(), std::move(job));
+  request("", header_.version(), std::move(job));
   return PreludeHeader::State::building;
 }
 
@@ -260,14 +260,14 @@ void Server::headerBuilt(const CompileResult& result) {
 }
 
 void Server::request(const std::string& uri, std::int64_t version, CompileJob job) {
-  beginProgress(uri);
+  beginProgress({uri, job.precompile});
   compiles_.request(uri, version, std::move(job));
 }
 
 void Server::cancel(const std::string& uri) {
   compiles_.cancel(uri);
   awaitingHeader_.erase(uri);
-  endProgress(uri);
+  endProgress({uri, false});
 }
 
 void Server::serviceCompiles() {
@@ -277,17 +277,19 @@ void Server::serviceCompiles() {
 }
 
 void Server::compiled(CompileResult& result) {
-  endProgress(result.uri);
-  if (result.uri == kHeaderUri) headerBuilt(result);
-  if (result.end == CompileResult::End::timedOut) return tellTimeLimit(result.uri);
+  CompileOf of = {result.uri, result.header};
+  endProgress(of);
+  if (result.header) headerBuilt(result);
+  if (result.end == CompileResult::End::timedOut) return tellTimeLimit(of);
   if (result.end == CompileResult::End::notStarted) {
     if (result.start.noCompiler()) return tellNoCompiler();
     const char* step = result.start.spawning ? "cannot start the compiler"
                                              : "cannot write the C++ to a private folder";
-    log_ << "trundlet-lsp: " << nameOf(result.uri) << ": "
-         << support::explained(step, result.start.problem) << '\n';
+    log_ << "trundlet-lsp: " << nameOf(of) << ": " << support::explained(step, result.start.problem)
+         << '\n';
     return;
   }
+  if (result.header) return;
   Document* document = documents_.find(result.uri);
   if (!document || document->version() != result.version) return;
   compilerFound_[result.uri] = compilerDiagnostics(result.output, kScriptName, *document);
@@ -306,13 +308,13 @@ void Server::tellNoCompiler() {
 
 // Says once, until the compiler or the time limit changes, that a compile
 // ran past the limit and was stopped with all it started.
-void Server::tellTimeLimit(const std::string& uri) {
+void Server::tellTimeLimit(const CompileOf& of) {
   if (toldTimeLimit_) return;
   toldTimeLimit_ = true;
   std::ostringstream seconds;
   seconds << std::chrono::duration<double>(settings_.timeLimit).count();
   const std::string limit = seconds.str();
-  log_ << "trundlet-lsp: " << nameOf(uri) << ": the compiler ran past the time limit of " << limit
+  log_ << "trundlet-lsp: " << nameOf(of) << ": the compiler ran past the time limit of " << limit
        << " s and was stopped\n";
   std::string message = "trundlet-lsp: the compiler \"" + compilerOf(settings_) +
                         "\" ran past the time limit of " + limit +
@@ -325,11 +327,11 @@ void Server::tellTimeLimit(const std::string& uri) {
 // asked of the client, begun once the client has made it (it may refuse),
 // and ended once. A compile that ends before the client has answered has no
 // progress to show.
-void Server::beginProgress(const std::string& uri) {
+void Server::beginProgress(const CompileOf& of) {
   if (!progress_) return;
-  endProgress(uri);
+  endProgress(of);
   std::string token = "trundlet-compile-" + std::to_string(++progressCount_);
-  progressOf_[uri] = {token, false};
+  progressOf_[of] = {token, false};
   send({{"jsonrpc", "2.0"},
         {"id", token},
         {"method", "window/workDoneProgress/create"},
@@ -349,8 +351,8 @@ void Server::progressMade(const Json& id, bool failed) {
   send(notificationMessage("$/progress", {{"token", found->second.token}, {"value", begin}}));
 }
 
-void Server::endProgress(const std::string& uri) {
-  auto found = progressOf_.find(uri);
+void Server::endProgress(const CompileOf& of) {
+  auto found = progressOf_.find(of);
   if (found == progressOf_.end()) return;
   if (found->second.made) {
     send(notificationMessage("$/progress",

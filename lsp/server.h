@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiles.h"
@@ -54,10 +55,12 @@ class Server {
   void cancel(const std::string& uri);
   void serviceCompiles();
   void compiled(CompileResult& result);
-  void beginProgress(const std::string& uri);
-  void endProgress(const std::string& uri);
+  // A compile's document, or the header when its second is true.
+  using CompileOf = std::pair<std::string, bool>;
+  void beginProgress(const CompileOf& of);
+  void endProgress(const CompileOf& of);
   void tellNoCompiler();
-  void tellTimeLimit(const std::string& uri);
+  void tellTimeLimit(const CompileOf& of);
 
   bool readInput();
   void send(const Json& message);
@@ -80,7 +83,7 @@ class Server {
   };
   void progressMade(const Json& id, bool failed);
   bool progress_ = false;
-  std::map<std::string, Progress> progressOf_;
+  std::map<CompileOf, Progress> progressOf_;
   std::int64_t progressCount_ = 0;
   Encoding encoding_ = Encoding::utf16;
   // Per uri, of its current text.

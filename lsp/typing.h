@@ -60,7 +60,4 @@ class PreludeHeader {
   std::shared_ptr<HeaderFolder> folder_;
 };
 
-// The uri of the header's compiles among the documents' own: none of theirs.
-inline const std::string kHeaderUri;
-
 }  // namespace trundlet_lsp

@@ -210,6 +210,20 @@ TEST_F(TypingStandIn, WithoutAHeaderTypedTextCompilesWholeAndNothingIsToldWithou
   EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "a folder stays behind";
 }
 
+// The header's compiles are apart from the documents' whatever their uri:
+// a document named by an empty uri neither stops the header's compile nor
+// takes its end for its own.
+TEST_F(TypingStandIn, ADocumentOfAnEmptyUriIsNoHeader) {
+  ASSERT_TRUE(testing_support::writeFile(runs + "/quick", ""));
+  Client client(kServer, environment());
+  client.initialize(Json::object(), options(0));
+  client.open("", text(1));
+  client.notify("textDocument/didChange", change("", 2, text(2)));
+  EXPECT_EQ(compilerMarks(compiledVersion(client, "", 2, 20s)),
+            std::vector<std::string>{"1 1 run 0 mark_2"});
+  EXPECT_EQ(linesOf(runs + "/includes"), std::vector<std::string>{"header 700"});
+}
+
 // Compilers that never end a script's compile: one makes the header, the
 // other never ends that either.
 const char* kEndlessTypedCompiler = R"sh(#!/bin/sh
