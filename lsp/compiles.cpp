@@ -76,8 +76,13 @@ void Compiles::service(std::vector<CompileResult>& done) {
     if (!job->cancelled) {
       CompileResult::End end =
           job->timedOut ? CompileResult::End::timedOut : CompileResult::End::compiled;
-      done.push_back({job->uri, job->version, end, std::move(job->compile->output()), {},
-                      job->compile->status(), job->header});
+      done.push_back({job->uri,
+                      job->version,
+                      end,
+                      std::move(job->compile->output()),
+                      {},
+                      job->compile->status(),
+                      job->header});
     }
     job = running_.erase(job);
   }
@@ -93,8 +98,13 @@ void Compiles::startWaiting() {
     bool header = next.job.precompile;
     auto compile = std::make_unique<Compile>(settings_, std::move(next.job));
     if (compile->started().problem) {
-      notStarted_.push_back({next.uri, next.version, CompileResult::End::notStarted, {},
-                             compile->started(), -1, header});
+      notStarted_.push_back({next.uri,
+                             next.version,
+                             CompileResult::End::notStarted,
+                             {},
+                             compile->started(),
+                             -1,
+                             header});
       continue;
     }
     running_.push_back({next.uri, next.version, std::move(compile),
