@@ -76,13 +76,14 @@ void Compiles::service(std::vector<CompileResult>& done) {
     if (!job->cancelled) {
       CompileResult::End end =
           job->timedOut ? CompileResult::End::timedOut : CompileResult::End::compiled;
-      done.push_back({job->uri,
-                      job->version,
-                      end,
-                      std::move(job->compile->output()),
-                      {},
-                      job->compile->status(),
-                      job->header});
+      CompileResult result;
+      result.uri = job->uri;
+      result.version = job->version;
+      result.end = end;
+      result.output = std::move(job->compile->output());
+      result.status = job->compile->status();
+      result.header = job->header;
+      done.push_back(std::move(result));
     }
     job = running_.erase(job);
   }
@@ -98,13 +99,13 @@ void Compiles::startWaiting() {
     bool header = next.job.precompile;
     auto compile = std::make_unique<Compile>(settings_, std::move(next.job));
     if (compile->started().problem) {
-      notStarted_.push_back({next.uri,
-                             next.version,
-                             CompileResult::End::notStarted,
-                             {},
-                             compile->started(),
-                             -1,
-                             header});
+      CompileResult result;
+      result.uri = next.uri;
+      result.version = next.version;
+      result.end = CompileResult::End::notStarted;
+      result.start = compile->started();
+      result.header = header;
+      notStarted_.push_back(std::move(result));
       continue;
     }
     running_.push_back({next.uri, next.version, std::move(compile),
