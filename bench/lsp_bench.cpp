@@ -4,9 +4,13 @@
 // script, and the server's peak memory for that document; and the time of a
 // change of a 10,000-line script, from didChange to publishDiagnostics: the
 // whole text sent again, or one letter typed; and, in the process itself,
-// where the time of that didOpen goes.
+// where the time of that didOpen goes; and the compile as you type of a
+// 1,000-line script, from didChange to the compiler's errors, beside
+// `c++ -fsyntax-only` of the same C++ after the same precompiled runtime
+// header.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -22,10 +26,14 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <trundlet/trundlet.h>
+
+#include "child.h"
 #include "diagnostics.h"
 #include "documents.h"
 #include "framing.h"
 #include "json_input.h"
+#include "precompiled_prelude.h"
 #include "protocol.h"
 #include "scripts.h"
 
@@ -44,7 +52,7 @@ std::string frame(const Json& message) {
 // The server as a child with pipes on its standard input and output.
 class Server {
  public:
-  Server() {
+  explicit Server(Json options = {{"compileOnSave", false}}) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
@@ -59,7 +67,7 @@ class Server {
     in_ = in[1];
     out_ = out[0];
     send(frame({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"},
-                {"params", {{"capabilities", Json::object()}, {"initializationOptions", {{"compileOnSave", false}}}}}}));
+                {"params", {{"capabilities", Json::object()}, {"initializationOptions", options}}}}));
     readMessage();
   }
   pid_t pid() const { return pid_; }
@@ -299,5 +307,108 @@ void BM_LspKeystrokeTenThousandLines(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_LspKeystrokeTenThousandLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A script of about `lines` lines that translates cleanly and that the
+// compiler finds `errors` faults in: functions, and calls of them with
+// their results used, an undeclared name here and there.
+std::string compilingScript(std::size_t lines, std::size_t errors) {
+  std::string text;
+  std::size_t functions = lines / 6, written = 0;
+  for (std::size_t f = 0; f < functions; ++f, written += 4) {
+    std::string n = std::to_string(f);
+    text += "[int]F_SUM" + n + " [int]a [int]b\n\t[int]a+b*" + n + " -> c\n\tTOSS c\nENDDEF\n";
+  }
+  text += "ENTRY\n[int]0 -> total\n";
+  for (written += 2; written + errors < lines; ++written) {
+    text += "[int]F_SUM" + std::to_string(written % functions) + " total 2 -> total\n";
+  }
+  for (std::size_t e = 0; e < errors; ++e) text += "F_PRINT missing" + std::to_string(e) + "\n";
+  return text;
+}
+
+// The compiler's diagnostics of `body`, a publishDiagnostics of version
+// `version`; -1 for another message.
+int compilerErrorsIn(const std::string& body, int version) {
+  Json message = Json::parse(body);
+  if (message.value("method", "") != "textDocument/publishDiagnostics") return -1;
+  if (message["params"].value("version", -1) != version) return -1;
+  int errors = 0;
+  for (const Json& d : message["params"]["diagnostics"]) errors += d.value("source", "") == "c++";
+  return errors;
+}
+
+// The yardstick: the runtime header precompiled in a scratch folder, with
+// the flags the server uses, and `c++ -fsyntax-only` of the script's own
+// C++ after it, as a build would run it; and, for scale, of the whole
+// translation without the header.
+struct Yardstick {
+  std::vector<std::string> compile, whole;
+  explicit Yardstick(const std::string& script) {
+    const std::string folder = bench::scratchDir() + "/lsp-typing";
+    std::filesystem::create_directories(folder);
+    const std::string header = folder + "/" + support::kPreludeHeader;
+    std::ofstream(header) << support::preludeHeaderText();
+    trundlet::Options options;
+    options.lineDirectives = true;
+    std::string cpp = trundlet::translateBytes(script, options, "script.trd").cpp;
+    std::ofstream(folder + "/script.cpp") << support::afterPrelude(cpp);
+    std::ofstream(folder + "/whole.cpp") << cpp;
+    std::vector<std::string> start = {PLAIN_CXX};
+    if (!bench::runChild(support::precompileCommand(start, trundlet::generatedCxxFlags(), header,
+                                                    support::precompiledName(false, header)))
+             .ok) {
+      throw std::runtime_error("the yardstick's header did not precompile");
+    }
+    compile = start;
+    const std::vector<std::string>& flags = trundlet::generatedCxxFlags();
+    compile.insert(compile.end(), flags.begin(), flags.end());
+    whole = compile;
+    whole.insert(whole.end(), {"-fsyntax-only", folder + "/whole.cpp"});
+    std::vector<std::string> include = support::includeFirst(header);
+    compile.insert(compile.end(), include.begin(), include.end());
+    compile.insert(compile.end(), {"-fsyntax-only", folder + "/script.cpp"});
+  }
+  double seconds() const { return bench::runChild(compile).seconds; }
+  double wholeSeconds() const { return bench::runChild(whole).seconds; }
+};
+
+// Each iteration sends a 1,000-line script whole, as typed since the last
+// compile, and waits for its compiler errors; the pause is set to none, so
+// that the time is the compile's. The first compile, which makes the
+// server's header, is not timed.
+void BM_LspCompileWhileTypingThousandLines(benchmark::State& state) {
+  const std::string uri = "file:///typing.trd";
+  const std::string texts[] = {compilingScript(1000, 3), compilingScript(1000, 4)};
+  Server server({{"compiler", PLAIN_CXX}, {"compileOnSave", false}, {"compileDelay", 0}});
+  server.send(frame(didOpen(uri, 1, texts[0])));
+  server.readMessage();
+  int version = 1;
+  auto compileVersion = [&] {
+    ++version;
+    auto start = Clock::now();
+    server.send(didChange(uri, version, {{{"text", texts[version % 2]}}}));
+    for (int errors = 0; errors <= 0;) errors = compilerErrorsIn(server.readMessage(), version);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  compileVersion();
+  Yardstick yardstick(texts[0]);
+  double bestServer = 1e9, bestYardstick = 1e9, bestWhole = 1e9;
+  for (auto _ : state) {
+    double seconds = compileVersion();
+    state.SetIterationTime(seconds);
+    bestServer = std::min(bestServer, seconds);
+    bestYardstick = std::min(bestYardstick, yardstick.seconds());
+    bestWhole = std::min(bestWhole, yardstick.wholeSeconds());
+  }
+  state.counters["lsp_ms"] = bestServer * 1e3;
+  state.counters["syntax_only_ms"] = bestYardstick * 1e3;
+  state.counters["vs_syntax_only"] = bestServer / bestYardstick;
+  state.counters["whole_syntax_only_ms"] = bestWhole * 1e3;
+  state.counters["lines"] = static_cast<double>(std::count(texts[0].begin(), texts[0].end(), '\n'));
+}
+BENCHMARK(BM_LspCompileWhileTypingThousandLines)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace

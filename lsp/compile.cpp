@@ -9,6 +9,7 @@
 
 #include <trundlet/trundlet.h>
 
+#include "precompiled_prelude.h"
 #include "whole_io.h"
 
 namespace trundlet_lsp {
@@ -21,8 +22,9 @@ constexpr std::size_t kMostOutput = std::size_t{16} << 20;
 // server's loop comes round to its input in between.
 constexpr int kReadsAtATime = 64;
 
-// The number at which the compiler finds its folder.
+// The numbers at which the compiler finds its folder and its header's.
 constexpr int kFolderDescriptor = 3;
+constexpr int kHeaderDescriptor = 4;
 
 constexpr const char kSource[] = "script.cpp";
 
@@ -30,29 +32,58 @@ constexpr const char kSource[] = "script.cpp";
 // child too; standard input from nowhere, its output and errors together;
 // the signals this server ignores back to their defaults; the folder at its
 // descriptor, and as TMPDIR, so that the compiler's own temporary files go
-// with the compile.
-support::SpawnSetup spawnSetup(int folder) {
+// with the compile; the header's folder at its own.
+support::SpawnSetup spawnSetup(int folder, const HeaderFolder* header) {
   support::SpawnSetup setup;
   setup.output = support::Output::merged;
   setup.ownGroup = true;
   setup.defaultSignals = {SIGPIPE};
   setup.descriptors = {{folder, kFolderDescriptor}};
+  if (header) setup.descriptors.push_back({header->made.folder.fd.get(), kHeaderDescriptor});
   setup.environment = {"TMPDIR=" + support::descriptorPath(kFolderDescriptor)};
   return setup;
 }
 
-// The whole command line that compiles `cppPath` for syntax only.
-std::vector<std::string> compileCommand(const CompileSettings& settings,
+// The flags of every compile: those of generated C++, then the settings'.
+std::vector<std::string> flagsOf(const CompileSettings& settings) {
+  std::vector<std::string> flags = trundlet::generatedCxxFlags();
+  flags.insert(flags.end(), settings.flags.begin(), settings.flags.end());
+  return flags;
+}
+
+// The whole command line of `job`, whose C++ is at `cppPath`. The header is
+// precompiled under the name GCC looks for, which clang finds too: the
+// server does not ask which compiler it has.
+std::vector<std::string> compileCommand(const CompileSettings& settings, const CompileJob& job,
                                         const std::string& cppPath) {
+  std::vector<std::string> flags = flagsOf(settings);
+  if (job.precompile) {
+    return support::precompileCommand({compilerOf(settings)}, flags, headerPath(),
+                                      support::precompiledName(false, headerPath()));
+  }
   std::vector<std::string> argv = {compilerOf(settings)};
-  const std::vector<std::string>& generated = trundlet::generatedCxxFlags();
-  argv.insert(argv.end(), generated.begin(), generated.end());
-  argv.insert(argv.end(), settings.flags.begin(), settings.flags.end());
+  argv.insert(argv.end(), flags.begin(), flags.end());
+  if (job.header) {
+    std::vector<std::string> include = support::includeFirst(headerPath());
+    argv.insert(argv.end(), include.begin(), include.end());
+  }
   argv.insert(argv.end(), {"-fsyntax-only", "-fdiagnostics-color=never", cppPath});
   return argv;
 }
 
+// Writes what `job` compiles: its C++ into the compile's folder, or the
+// header into its own.
+support::Problem writeSource(const CompileJob& job, int folder) {
+  if (!job.precompile) return support::writeNewFileAt(folder, kSource, job.cpp);
+  return support::writeNewFileAt(job.header->made.folder.fd.get(), support::kPreludeHeader,
+                                 support::preludeHeaderText());
+}
+
 }  // namespace
+
+std::string headerPath() {
+  return support::inDescriptor(kHeaderDescriptor, support::kPreludeHeader);
+}
 
 std::size_t processors() {
   cpu_set_t allowed;
@@ -69,17 +100,19 @@ std::string compilerOf(const CompileSettings& settings) {
   return cxx && *cxx ? cxx : "c++";
 }
 
-Compile::Compile(const CompileSettings& settings, const std::string& cpp) {
+Compile::Compile(const CompileSettings& settings, CompileJob job) : header_(std::move(job.header)) {
+  job.header = header_;
   support::Problem problem = support::makeTemporaryFolder("trundlet-lsp", folder_);
-  if (!problem) problem = support::writeNewFileAt(folder_.folder.fd.get(), kSource, cpp);
+  if (!problem) problem = writeSource(job, folder_.folder.fd.get());
   if (problem) {
     start_ = {problem, false};
     finish();
     return;
   }
   std::vector<std::string> command =
-      compileCommand(settings, support::inDescriptor(kFolderDescriptor, kSource));
-  problem = support::Child::start(command, spawnSetup(folder_.folder.fd.get()), child_);
+      compileCommand(settings, job, support::inDescriptor(kFolderDescriptor, kSource));
+  problem =
+      support::Child::start(command, spawnSetup(folder_.folder.fd.get(), header_.get()), child_);
   if (problem) {
     start_ = {problem, true};
     finish();
@@ -116,9 +149,10 @@ void Compile::readOutput() {
 
 // Reaps the process, lets its output go and removes the folder.
 void Compile::finish() {
-  child_.wait();
+  if (child_.running()) status_ = child_.wait();
   child_.output().reset();
   support::removeTemporaryFolder(folder_);
+  header_.reset();
 }
 
 }  // namespace trundlet_lsp

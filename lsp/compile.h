@@ -1,5 +1,6 @@
-// One compile of a document's C++: the C++, with line directives, goes to a
-// private temporary folder (support::makeTemporaryFolder: made 0700, it and
+// One compile of a document's C++, or of the prelude's precompiled header
+// that the compiles as you type read first. The C++, with line directives,
+// goes to a private temporary folder (support::makeTemporaryFolder: made 0700, it and
 // the folders above checked as the runner checks its cache) and through the
 // compiler with -fsyntax-only, in a process group of its own, its output on
 // a pipe. The compiler finds the folder at a descriptor of its own, and as
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,32 @@ struct CompileSettings {
   std::string compiler;            // empty: $CXX, or else c++
   std::vector<std::string> flags;  // added after the flags of generated C++
   bool onSave = true;
+  bool whileTyping = true;                     // the unsaved text compiled when typing pauses
+  std::chrono::milliseconds typingPause{500};  // the pause
   std::size_t most = processors();             // compiles at once, at least 1
   std::chrono::milliseconds timeLimit{10000};  // past it a compile is stopped
 };
+
+// A private folder (support::makeTemporaryFolder) that holds the prelude's
+// header and its precompiled form, removed with the last compile that uses it.
+struct HeaderFolder {
+  support::TemporaryFolder made;
+  ~HeaderFolder() { support::removeTemporaryFolder(made); }
+};
+
+// What a compile compiles: `cpp` for syntax only, after the header in
+// `header` when there is one; or, with `precompile`, the prelude's header,
+// written into `header` and precompiled there. The header's compile and
+// those that read it take the same settings.
+struct CompileJob {
+  std::string cpp;
+  std::shared_ptr<HeaderFolder> header;
+  bool precompile = false;
+};
+
+// The path by which a compile finds its header: the same where the header
+// is made as where it is read, as clang's precompiled headers want.
+std::string headerPath();
 
 // The compiler that `settings` name, as a program to look up on PATH.
 std::string compilerOf(const CompileSettings& settings);
@@ -51,8 +76,8 @@ struct CompileStart {
 
 class Compile {
  public:
-  // Starts compiling `cpp` with `settings`; `started()` tells how it went.
-  Compile(const CompileSettings& settings, const std::string& cpp);
+  // Starts `job` with `settings`; `started()` tells how it went.
+  Compile(const CompileSettings& settings, CompileJob job);
   // A compile still running is stopped and waited for; its folder goes.
   ~Compile();
   Compile(const Compile&) = delete;
@@ -77,6 +102,8 @@ class Compile {
 
   // The compiler's standard output and error together, so far.
   std::string& output() { return output_; }
+  // Once it has ended: its exit status, or 128 + the signal that ended it.
+  int status() const { return status_; }
 
  private:
   void readOutput();
@@ -85,7 +112,9 @@ class Compile {
   CompileStart start_;
   support::TemporaryFolder folder_;
   support::Child child_;  // its output until it ends, and its process until it is reaped
+  std::shared_ptr<HeaderFolder> header_;  // held while the compile runs
   std::string output_;
+  int status_ = -1;
 };
 
 // The name the line directives give the script: the compiler's messages

@@ -14,23 +14,27 @@ constexpr int kUnwatchedMilliseconds = 20;
 
 }  // namespace
 
-void Compiles::request(const std::string& uri, std::int64_t version, std::string cpp) {
-  stopRunning(uri);
-  auto same = std::find_if(waiting_.begin(), waiting_.end(),
-                           [&](const Waiting& waiting) { return waiting.uri == uri; });
+void Compiles::request(const std::string& uri, std::int64_t version, CompileJob job) {
+  bool header = job.precompile;
+  stopRunning(uri, header);
+  auto same = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {
+    return waiting.uri == uri && waiting.job.precompile == header;
+  });
   if (same != waiting_.end()) {
-    *same = {uri, version, std::move(cpp)};
+    *same = {uri, version, std::move(job)};
   } else {
-    waiting_.push_back({uri, version, std::move(cpp)});
+    waiting_.push_back({uri, version, std::move(job)});
   }
   startWaiting();
 }
 
 void Compiles::cancel(const std::string& uri) {
   waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
-                                [&](const Waiting& waiting) { return waiting.uri == uri; }),
+                                [&](const Waiting& waiting) {
+                                  return waiting.uri == uri && !waiting.job.precompile;
+                                }),
                  waiting_.end());
-  stopRunning(uri);
+  stopRunning(uri, false);
 }
 
 void Compiles::cancelAll() {
@@ -72,7 +76,14 @@ void Compiles::service(std::vector<CompileResult>& done) {
     if (!job->cancelled) {
       CompileResult::End end =
           job->timedOut ? CompileResult::End::timedOut : CompileResult::End::compiled;
-      done.push_back({job->uri, job->version, end, std::move(job->compile->output()), {}});
+      CompileResult result;
+      result.uri = job->uri;
+      result.version = job->version;
+      result.end = end;
+      result.output = std::move(job->compile->output());
+      result.status = job->compile->status();
+      result.header = job->header;
+      done.push_back(std::move(result));
     }
     job = running_.erase(job);
   }
@@ -85,20 +96,26 @@ void Compiles::startWaiting() {
   while (!waiting_.empty() && running_.size() < std::max<std::size_t>(settings_.most, 1)) {
     Waiting next = std::move(waiting_.front());
     waiting_.pop_front();
-    auto compile = std::make_unique<Compile>(settings_, next.cpp);
+    bool header = next.job.precompile;
+    auto compile = std::make_unique<Compile>(settings_, std::move(next.job));
     if (compile->started().problem) {
-      notStarted_.push_back(
-          {next.uri, next.version, CompileResult::End::notStarted, {}, compile->started()});
+      CompileResult result;
+      result.uri = next.uri;
+      result.version = next.version;
+      result.end = CompileResult::End::notStarted;
+      result.start = compile->started();
+      result.header = header;
+      notStarted_.push_back(std::move(result));
       continue;
     }
-    running_.push_back(
-        {next.uri, next.version, std::move(compile), Clock::now() + settings_.timeLimit});
+    running_.push_back({next.uri, next.version, std::move(compile),
+                        Clock::now() + settings_.timeLimit, false, false, header});
   }
 }
 
-void Compiles::stopRunning(const std::string& uri) {
+void Compiles::stopRunning(const std::string& uri, bool header) {
   for (Running& job : running_) {
-    if (job.uri != uri || job.cancelled) continue;
+    if (job.uri != uri || job.header != header || job.cancelled) continue;
     job.cancelled = true;
     job.compile->stop();
   }

@@ -1,9 +1,10 @@
-// The compiles of the open documents: at most `most` run at once, the rest
-// wait and start as others end, and of each document only its latest text
-// is compiled (a newer request takes the place of a waiting one, and stops
-// a running one). Every compile has a time limit, past which its whole
-// process group is stopped. Nothing here waits: the server's loop polls the
-// descriptors and calls `service` whenever it wakes.
+// The compiles of the open documents, and of the prelude's header: at most
+// `most` run at once, the rest wait and start as others end, and of each
+// document (and of the header) only the latest request is compiled (a newer
+// one takes the place of a waiting one, and stops a running one). Every
+// compile has a time limit, past which its whole process group is stopped.
+// Nothing here waits: the server's loop polls the descriptors and calls
+// `service` whenever it wakes.
 #pragma once
 
 #include <chrono>
@@ -31,6 +32,8 @@ struct CompileResult {
   End end = End::compiled;
   std::string output;  // the compiler's standard output and error together
   CompileStart start;
+  int status = -1;      // compiled: the compiler's exit status
+  bool header = false;  // the prelude's header compiled, for the typed compiles
 };
 
 class Compiles {
@@ -40,12 +43,14 @@ class Compiles {
   Compiles(const Compiles&) = delete;
   Compiles& operator=(const Compiles&) = delete;
 
-  // Compiles `cpp`, version `version` of `uri`, as soon as a compile may
+  // Compiles `job`, of version `version` of `uri`, as soon as a compile may
   // start: at once when fewer than the most run. A compile of `uri` that
-  // waits is replaced, one that runs is stopped.
-  void request(const std::string& uri, std::int64_t version, std::string cpp);
+  // waits is replaced, one that runs is stopped; the header's compiles
+  // (`job.precompile`) are apart from the documents', whatever their uri.
+  void request(const std::string& uri, std::int64_t version, CompileJob job);
 
-  // Forgets the compile of `uri`: a waiting one is dropped, a running one stopped.
+  // Forgets the compile of the document `uri`: a waiting one is dropped, a
+  // running one stopped.
   void cancel(const std::string& uri);
   // Stops every compile and waits for each to end.
   void cancelAll();
@@ -64,7 +69,7 @@ class Compiles {
   struct Waiting {
     std::string uri;
     std::int64_t version;
-    std::string cpp;
+    CompileJob job;
   };
   struct Running {
     std::string uri;
@@ -73,11 +78,13 @@ class Compiles {
     std::chrono::steady_clock::time_point deadline;
     bool cancelled = false;  // stopped, its result not wanted
     bool timedOut = false;   // stopped at the time limit
+    bool header = false;
   };
 
   void startWaiting();
-  // Stops the compile of `uri` that runs; it holds its place until it ends.
-  void stopRunning(const std::string& uri);
+  // Stops the compile of `uri` (or of the header) that runs; it holds its
+  // place until it ends.
+  void stopRunning(const std::string& uri, bool header);
   void stopOverdue();
 
   const CompileSettings& settings_;

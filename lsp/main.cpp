@@ -16,8 +16,8 @@ constexpr std::string_view kProgram = "trundlet-lsp";
 constexpr std::string_view kHelp =
     "Usage: trundlet-lsp [--stdio]\n"
     "Serves the language server protocol for trundlet scripts on standard input\n"
-    "and output: diagnostics as you type, compiler errors on save, hover,\n"
-    "definition, references, symbols, completion and formatting.\n"
+    "and output: diagnostics and compiler errors as you type, compiler errors on\n"
+    "save, hover, definition, references, symbols, completion and formatting.\n"
     "\n"
     "      --stdio    talk over standard input and output (the only way; accepted\n"
     "                 for clients that pass it)\n"

@@ -37,7 +37,10 @@ std::optional<Json> Dispatcher::handle(std::string body) {
   }
   auto method = message.find("method");
   auto id = message.find("id");
-  if (method == message.end()) return std::nullopt;  // a response to a request of ours
+  if (method == message.end()) {  // a response to a request of ours
+    if (response_ && id != message.end()) response_(*id, message.contains("error"));
+    return std::nullopt;
+  }
   if (!method->is_string() || (id != message.end() && !validId(*id))) {
     return errorResponse(id != message.end() && validId(*id) ? *id : Json(nullptr),
                          error_code::invalidRequest, "no method name, or a bad id");

@@ -42,6 +42,8 @@ class Dispatcher {
   using Request = std::function<Json(const Json& params)>;
   // A notification's handler may take what it keeps out of `params`.
   using Notification = std::function<void(Json& params)>;
+  // A response to a request of the server's: its id, and whether it is an error.
+  using Response = std::function<void(const Json& id, bool failed)>;
 
   explicit Dispatcher(std::ostream& log) : log_(log) {}
 
@@ -51,6 +53,7 @@ class Dispatcher {
   void onNotification(const std::string& method, Notification handler) {
     notifications_[method] = std::move(handler);
   }
+  void onResponse(Response handler) { response_ = std::move(handler); }
 
   // Handles one message body, which it takes; the response to send, if any.
   std::optional<Json> handle(std::string body);
@@ -69,6 +72,7 @@ class Dispatcher {
   std::ostream& log_;
   std::map<std::string, Request> requests_;
   std::map<std::string, Notification> notifications_;
+  Response response_;
   State state_ = State::starting;
   bool shutDown_ = false;
 };

@@ -1,6 +1,7 @@
 // The methods the server answers, and its loop.
 #include "server.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "formatting.h"
 #include "hover.h"
 #include "navigation.h"
+#include "precompiled_prelude.h"
 #include "protocol.h"
 #include "settings.h"
 #include "symbols.h"
@@ -26,6 +28,17 @@ constexpr int kWarningMessage = 2;
 
 std::string uriOf(const Json& params) {
   return params.at("textDocument").at("uri").get<std::string>();
+}
+
+// What a compile is of, in messages: its document, or the header.
+std::string nameOf(const std::pair<std::string, bool>& of) {
+  return of.second ? "the runtime header" : of.first;
+}
+
+// The sooner of two poll timeouts, -1 being none.
+int nearest(int one, int other) {
+  if (one < 0) return other;
+  return other < 0 ? one : std::min(one, other);
 }
 
 }  // namespace
@@ -40,6 +53,7 @@ Server::Server(int in, int out, std::ostream& log)
 void Server::registerLifecycle() {
   dispatcher_.onRequest("initialize", [this](const Json& params) { return initialize(params); });
   dispatcher_.onNotification("initialized", [](const Json&) {});
+  dispatcher_.onResponse([this](const Json& id, bool failed) { progressMade(id, failed); });
   dispatcher_.onNotification("workspace/didChangeConfiguration", [this](const Json& params) {
     if (params.contains("settings")) readSettings(params["settings"]);
   });
@@ -48,7 +62,12 @@ void Server::registerLifecycle() {
 void Server::registerDocuments() {
   dispatcher_.onNotification("textDocument/didOpen", [this](Json& p) { didOpen(p); });
   dispatcher_.onNotification("textDocument/didChange", [this](const Json& p) { didChange(p); });
-  dispatcher_.onNotification("textDocument/didSave", [this](const Json& p) { compile(uriOf(p)); });
+  dispatcher_.onNotification("textDocument/didSave", [this](const Json& p) {
+    // The save's compile is the whole translation's, and stands for the typed one.
+    pauses_.forget(uriOf(p));
+    awaitingHeader_.erase(uriOf(p));
+    compile(uriOf(p));
+  });
   dispatcher_.onNotification("textDocument/didClose", [this](const Json& p) { didClose(p); });
 }
 
@@ -98,6 +117,7 @@ void Server::registerQueries() {
 
 Json Server::initialize(const Json& params) {
   encoding_ = encodingOffered(params);
+  progress_ = progressOffered(params);
   if (params.contains("initializationOptions")) readSettings(params["initializationOptions"]);
   return {{"capabilities", capabilities(encoding_)},
           {"serverInfo", {{"name", "trundlet-lsp"}, {"version", TRUNDLET_VERSION}}}};
@@ -105,11 +125,14 @@ Json Server::initialize(const Json& params) {
 
 void Server::readSettings(const Json& given) {
   // Another compiler may be there, or be quicker: a missing one is told
-  // again, and so is one that a new limit stops again.
+  // again, and so is one that a new limit stops again, or that new flags
+  // keep from precompiling the header.
   auto limit = settings_.timeLimit;
+  auto flags = settings_.flags;
   bool compiler = trundlet_lsp::readSettings(given, settings_);
   if (compiler) toldNoCompiler_ = false;
   if (compiler || settings_.timeLimit != limit) toldTimeLimit_ = false;
+  if (compiler || settings_.flags != flags) toldNoHeader_ = false;
 }
 
 Document& Server::documentOf(const Json& params) {
@@ -136,16 +159,19 @@ void Server::didChange(const Json& params) {
   if (!document) return;
   for (const Json& change : params.at("contentChanges")) applyChange(*document, change, encoding_);
   document->setVersion(params["textDocument"].value("version", document->version()));
-  // The compiler's messages were about the text before: they come back at the next save.
-  compiles_.cancel(uri);
+  // The compiler's messages were about the text before: they come back
+  // when typing pauses, or at the next save.
+  cancel(uri);
   compilerFound_.erase(uri);
+  if (settings_.whileTyping) pauses_.changed(uri, settings_.typingPause);
   findByTranslator(uri, *document);
   publish(uri);
 }
 
 void Server::didClose(const Json& params) {
   std::string uri = uriOf(params);
-  compiles_.cancel(uri);
+  cancel(uri);
+  pauses_.forget(uri);
   documents_.close(uri);
   translatorFound_.erase(uri);
   compilerFound_.erase(uri);
@@ -168,16 +194,80 @@ void Server::publish(const std::string& uri) {
       encoding_));
 }
 
+namespace {
+
+// The C++ of `document`, with line directives to its lines.
+std::string translated(const Document& document) {
+  trundlet::Options options;
+  options.lineDirectives = true;
+  return std::move(trundlet::translateBytes(document.text(), options, kScriptName).cpp);
+}
+
+}  // namespace
+
 void Server::compile(const std::string& uri) {
   Document* document = documents_.find(uri);
   if (!document || !settings_.onSave) return;
-  trundlet::Options options;
-  options.lineDirectives = true;
-  trundlet::Translation translation =
-      trundlet::translateBytes(document->text(), options, kScriptName);
-  compiles_.request(uri, document->version(), std::move(translation.cpp));
+  request(uri, document->version(), {translated(*document), nullptr, false});
   // A compile that cannot start says so before the next message is answered.
   serviceCompiles();
+}
+
+// The typed text of `uri`, after the precompiled header once it is made
+// (the compile waits for it then), or whole when it cannot be.
+void Server::compileTyped(const std::string& uri) {
+  Document* document = documents_.find(uri);
+  if (!document || !settings_.whileTyping) return;
+  PreludeHeader::State state = header_.stateFor(settings_);
+  if (state == PreludeHeader::State::none) state = buildHeader();
+  if (state == PreludeHeader::State::building) {
+    awaitingHeader_.insert(uri);
+    return;
+  }
+  std::string cpp = translated(*document);
+  if (state != PreludeHeader::State::ready) {
+    return request(uri, document->version(), {std::move(cpp), nullptr, false});
+  }
+  request(uri, document->version(),
+          {std::string(support::afterPrelude(cpp)), header_.folder(), false});
+}
+
+PreludeHeader::State Server::buildHeader() {
+  CompileJob job;
+  if (support::Problem problem = header_.build(settings_, job)) {
+    log_ << "trundlet-lsp: "
+         << support::explained("cannot make a private folder for the runtime header", problem)
+         << '\n';
+    return PreludeHeader::State::failed;
+  }
+  request("", header_.version(), std::move(job));
+  return PreludeHeader::State::building;
+}
+
+// The typed compiles that waited for the header go on, with it or without.
+void Server::headerBuilt(const CompileResult& result) {
+  header_.built(result);
+  PreludeHeader::State state = header_.stateFor(settings_);
+  if (state == PreludeHeader::State::building) return;
+  if (state == PreludeHeader::State::failed && !toldNoHeader_) {
+    toldNoHeader_ = true;
+    log_ << "trundlet-lsp: the compiler \"" << compilerOf(settings_)
+         << "\" did not precompile the runtime header: typed text is compiled whole\n";
+  }
+  std::set<std::string> waiting;
+  waiting.swap(awaitingHeader_);
+  for (const std::string& uri : waiting) compileTyped(uri);
+}
+
+void Server::request(const std::string& uri, std::int64_t version, CompileJob job) {
+  beginProgress({uri, job.precompile});
+  compiles_.request(uri, version, std::move(job));
+}
+
+void Server::cancel(const std::string& uri) {
+  compiles_.cancel(uri);
+  awaitingHeader_.erase(uri);
+  endProgress({uri, false});
 }
 
 void Server::serviceCompiles() {
@@ -187,15 +277,19 @@ void Server::serviceCompiles() {
 }
 
 void Server::compiled(CompileResult& result) {
-  if (result.end == CompileResult::End::timedOut) return tellTimeLimit(result.uri);
+  CompileOf of = {result.uri, result.header};
+  endProgress(of);
+  if (result.header) headerBuilt(result);
+  if (result.end == CompileResult::End::timedOut) return tellTimeLimit(of);
   if (result.end == CompileResult::End::notStarted) {
     if (result.start.noCompiler()) return tellNoCompiler();
     const char* step = result.start.spawning ? "cannot start the compiler"
                                              : "cannot write the C++ to a private folder";
-    log_ << "trundlet-lsp: " << result.uri << ": " << support::explained(step, result.start.problem)
+    log_ << "trundlet-lsp: " << nameOf(of) << ": " << support::explained(step, result.start.problem)
          << '\n';
     return;
   }
+  if (result.header) return;
   Document* document = documents_.find(result.uri);
   if (!document || document->version() != result.version) return;
   compilerFound_[result.uri] = compilerDiagnostics(result.output, kScriptName, *document);
@@ -214,19 +308,57 @@ void Server::tellNoCompiler() {
 
 // Says once, until the compiler or the time limit changes, that a compile
 // ran past the limit and was stopped with all it started.
-void Server::tellTimeLimit(const std::string& uri) {
+void Server::tellTimeLimit(const CompileOf& of) {
   if (toldTimeLimit_) return;
   toldTimeLimit_ = true;
   std::ostringstream seconds;
   seconds << std::chrono::duration<double>(settings_.timeLimit).count();
   const std::string limit = seconds.str();
-  log_ << "trundlet-lsp: " << uri << ": the compiler ran past the time limit of " << limit
+  log_ << "trundlet-lsp: " << nameOf(of) << ": the compiler ran past the time limit of " << limit
        << " s and was stopped\n";
   std::string message = "trundlet-lsp: the compiler \"" + compilerOf(settings_) +
                         "\" ran past the time limit of " + limit +
                         " s and was stopped: its errors are not shown (setting compileTimeLimit)";
   send(
       notificationMessage("window/showMessage", {{"type", kWarningMessage}, {"message", message}}));
+}
+
+// Progress of the compile of `uri`, when the client takes it: a token
+// asked of the client, begun once the client has made it (it may refuse),
+// and ended once. A compile that ends before the client has answered has no
+// progress to show.
+void Server::beginProgress(const CompileOf& of) {
+  if (!progress_) return;
+  endProgress(of);
+  std::string token = "trundlet-compile-" + std::to_string(++progressCount_);
+  progressOf_[of] = {token, false};
+  send({{"jsonrpc", "2.0"},
+        {"id", token},
+        {"method", "window/workDoneProgress/create"},
+        {"params", {{"token", token}}}});
+}
+
+void Server::progressMade(const Json& id, bool failed) {
+  auto found = std::find_if(progressOf_.begin(), progressOf_.end(),
+                            [&](const auto& entry) { return entry.second.token == id; });
+  if (found == progressOf_.end()) return;
+  if (failed) {
+    progressOf_.erase(found);
+    return;
+  }
+  found->second.made = true;
+  Json begin = {{"kind", "begin"}, {"title", "Compiling"}, {"message", nameOf(found->first)}};
+  send(notificationMessage("$/progress", {{"token", found->second.token}, {"value", begin}}));
+}
+
+void Server::endProgress(const CompileOf& of) {
+  auto found = progressOf_.find(of);
+  if (found == progressOf_.end()) return;
+  if (found->second.made) {
+    send(notificationMessage("$/progress",
+                             {{"token", found->second.token}, {"value", {{"kind", "end"}}}}));
+  }
+  progressOf_.erase(found);
 }
 
 void Server::send(const Json& message) { transport_.send(serialize(message)); }
@@ -251,9 +383,11 @@ int Server::run() {
   while (!dispatcher_.exited() && !transport_.broken()) {
     fds.assign(1, pollfd{transport_.input(), POLLIN, 0});
     compiles_.addPollFds(fds);
-    if (::poll(fds.data(), fds.size(), compiles_.pollTimeout()) < 0 && errno != EINTR) break;
+    int timeout = nearest(compiles_.pollTimeout(), pauses_.pollTimeout());
+    if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
     if (fds[0].revents != 0 && !readInput()) break;
     serviceCompiles();
+    for (const std::string& uri : pauses_.takeDue()) compileTyped(uri);
   }
   compiles_.cancelAll();
   return dispatcher_.exited() ? dispatcher_.exitStatus() : 1;

@@ -16,6 +16,10 @@ const Json* member(const Json& object, const char* key, bool (Json::*is)() const
   return found != object.end() && ((*found).*is)() ? &*found : nullptr;
 }
 
+std::chrono::milliseconds millisecondsOf(double seconds) {
+  return std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+}
+
 }  // namespace
 
 Encoding encodingOffered(const Json& params) {
@@ -27,6 +31,13 @@ Encoding encodingOffered(const Json& params) {
     if (encoding == "utf-8") return Encoding::utf8;
   }
   return Encoding::utf16;
+}
+
+bool progressOffered(const Json& params) {
+  const Json* window = member(params, "capabilities", &Json::is_object);
+  if (window) window = member(*window, "window", &Json::is_object);
+  const Json* progress = window ? member(*window, "workDoneProgress", &Json::is_boolean) : nullptr;
+  return progress && progress->get<bool>();
 }
 
 Json capabilities(Encoding encoding) {
@@ -54,6 +65,14 @@ bool readSettings(const Json& given, CompileSettings& settings) {
   if (const Json* onSave = member(read, "compileOnSave", &Json::is_boolean)) {
     settings.onSave = *onSave;
   }
+  if (const Json* typing = member(read, "compileWhileTyping", &Json::is_boolean)) {
+    settings.whileTyping = *typing;
+  }
+  if (const Json* pause = member(read, "compileDelay", &Json::is_number)) {
+    double seconds = *pause;
+    // No pause is a compile at every change; past a minute is as good as a minute.
+    if (seconds >= 0) settings.typingPause = millisecondsOf(std::min(seconds, 60.0));
+  }
   if (const Json* most = member(read, "maxCompiles", &Json::is_number_integer)) {
     settings.most =
         most->is_number_unsigned()
@@ -63,10 +82,7 @@ bool readSettings(const Json& given, CompileSettings& settings) {
   if (const Json* limit = member(read, "compileTimeLimit", &Json::is_number)) {
     double seconds = *limit;
     // Past a day is as good as a day; no limit at all is not had.
-    if (seconds > 0) {
-      settings.timeLimit = std::chrono::ceil<std::chrono::milliseconds>(
-          std::chrono::duration<double>(std::min(seconds, 86400.0)));
-    }
+    if (seconds > 0) settings.timeLimit = millisecondsOf(std::min(seconds, 86400.0));
   }
   const Json* compiler = member(read, "compiler", &Json::is_string);
   if (compiler) settings.compiler = *compiler;

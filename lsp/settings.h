@@ -13,12 +13,17 @@ namespace trundlet_lsp {
 // general.positionEncodings, else the protocol's UTF-16.
 Encoding encodingOffered(const Json& params);
 
+// True when the client's initialize `params` say, in window.workDoneProgress,
+// that it makes progress tokens at the server's request.
+bool progressOffered(const Json& params);
+
 // The capabilities of the initialize result.
 Json capabilities(Encoding encoding);
 
 // Reads the settings in `given` (at the top, or under "trundlet") into
 // `settings`; a setting left out, or of the wrong type, keeps its value, as
-// does a time limit of no time; fewer compiles at once than one are one.
+// do a time limit of no time and a negative pause; fewer compiles at once
+// than one are one.
 // True when the compiler setting came.
 bool readSettings(const Json& given, CompileSettings& settings);
 

@@ -14,6 +14,7 @@
 #include "files.h"
 #include "launch.h"
 #include "messages.h"
+#include "precompiled_prelude.h"
 #include "prelude_header.h"
 #include "record.h"
 
@@ -117,7 +118,7 @@ ChildEnd compileApart(const WorkFolder& work, const Build& build, const std::str
 Problem compileIn(const WorkFolder& work, const Build& build, const Prelude& prelude,
                   const std::string& source, ChildEnd& end) {
   std::string_view code = build.cpp;
-  if (!prelude.parts.header.empty()) code.remove_prefix(trundlet::prelude().size());
+  if (!prelude.parts.header.empty()) code = support::afterPrelude(code);
   if (Problem problem = writeFileAt(work.fd(), source, code)) return problem;
   if (::mkdirat(work.fd(), kProgram, 0700) != 0 && errno != EEXIST) {
     int error = errno;

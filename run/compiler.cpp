@@ -12,6 +12,7 @@
 #include "files.h"
 #include "launch.h"
 #include "messages.h"
+#include "precompiled_prelude.h"
 
 namespace trundlet_run {
 namespace {
@@ -158,15 +159,13 @@ std::string fasterLinker(const Compiler& compiler, int folder) {
 }
 
 std::string precompiledName(const Compiler& compiler, const std::string& header) {
-  return header + (compiler.clang ? ".pch" : ".gch");
+  return support::precompiledName(compiler.clang, header);
 }
 
 std::vector<std::string> precompileCommand(const Compiler& compiler,
                                            const std::vector<std::string>& flags,
                                            const std::string& header, const std::string& output) {
-  std::vector<std::string> command = withFlags(compiler, flags);
-  command.insert(command.end(), {"-x", "c++-header", header, "-o", output});
-  return command;
+  return support::precompileCommand(withFlags(compiler, {}), flags, header, output);
 }
 
 std::vector<std::string> objectCommand(const Compiler& compiler,
@@ -190,7 +189,10 @@ std::vector<std::string> compileCommand(const Compiler& compiler,
                                         const std::vector<std::string>& extra, const Parts& parts,
                                         const std::string& source, const std::string& output) {
   std::vector<std::string> command = withFlags(compiler, flags);
-  if (!parts.header.empty()) command.insert(command.end(), {"-include", parts.header});
+  if (!parts.header.empty()) {
+    std::vector<std::string> include = support::includeFirst(parts.header);
+    command.insert(command.end(), include.begin(), include.end());
+  }
   command.insert(command.end(), {"-x", "c++", source, "-x", "none"});
   if (!parts.object.empty()) command.push_back(parts.object);
   command.insert(command.end(), extra.begin(), extra.end());

@@ -12,6 +12,7 @@
 #include "files.h"
 #include "launch.h"
 #include "messages.h"
+#include "precompiled_prelude.h"
 #include "tree_removal.h"
 
 namespace trundlet_run {
@@ -35,7 +36,7 @@ std::string preludeKey(const Cache& cache, const Build& build) {
 // its header, and is used only beside it.
 Parts partsOf(const Entry& entry) {
   Parts parts;
-  parts.header = support::inDescriptor(kPartsDescriptor, "prelude.h");
+  parts.header = support::inDescriptor(kPartsDescriptor, support::kPreludeHeader);
   if (entry.file("functions.o") >= 0) {
     parts.object = support::inDescriptor(kPartsDescriptor, "functions.o");
   }
@@ -55,12 +56,12 @@ bool compiledIn(const std::vector<std::string>& command, const WorkFolder& work,
 // of `work`; the names of the files made, or none when the compiler would not.
 std::vector<std::string> makeParts(const Build& build, const WorkFolder& work) {
   const std::string& prelude = trundlet::prelude();
-  const std::string& declarations = trundlet::preludeDeclarations();
-  bool split = !declarations.empty();
+  bool split = !trundlet::preludeDeclarations().empty();
   support::removeTree(work.fd(), kMaking);  // an earlier try of this run's
   ::mkdirat(work.fd(), kMaking, 0700);
   Descriptor folder(::openat(work.fd(), kMaking, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!folder.valid() || writeFileAt(folder.get(), "prelude.h", split ? declarations : prelude)) {
+  if (!folder.valid() ||
+      writeFileAt(folder.get(), support::kPreludeHeader, support::preludeHeaderText())) {
     return {};
   }
   std::vector<std::string> names = {"prelude.h"};
@@ -75,13 +76,13 @@ std::vector<std::string> makeParts(const Build& build, const WorkFolder& work) {
     ::unlinkat(folder.get(), "functions.cpp", 0);
     names.push_back("functions.o");
   }
-  std::string header = support::inDescriptor(kPartsDescriptor, "prelude.h");
+  std::string header = support::inDescriptor(kPartsDescriptor, support::kPreludeHeader);
   if (!compiledIn(precompileCommand(build.compiler, build.flags, header,
                                     precompiledName(build.compiler, header)),
                   work, folder.get())) {
     return {};
   }
-  names.push_back(precompiledName(build.compiler, "prelude.h"));
+  names.push_back(precompiledName(build.compiler, support::kPreludeHeader));
   return names;
 }
 
@@ -121,9 +122,8 @@ Prelude partsFor(Entry entry) {
 }
 
 std::string keyIfPrecompiled(const Cache& cache, const Build& build) {
-  const std::string& prelude = trundlet::prelude();
   if (cache.temporary() || !build.extra.empty() || sharedCompile(build) ||
-      build.cpp.compare(0, prelude.size(), prelude) != 0) {
+      support::afterPrelude(build.cpp).size() == build.cpp.size()) {
     return "";
   }
   return preludeKey(cache, build);

@@ -1,5 +1,6 @@
 // The VS Code extension's code: it starts trundlet-lsp for .trd files
-// through vscode-languageclient. The grammar, the problem matcher and the
+// through vscode-languageclient, and runs a script with trundlet-run in a
+// terminal ("Run script"). The grammar, the problem matcher and the
 // language configuration need no code and keep working when the server or
 // the client library is missing: that costs one message, never a loop of
 // restarts.
@@ -17,6 +18,8 @@ function serverSettings(config) {
     compiler: config.get('compiler', ''),
     flags: config.get('flags', []),
     compileOnSave: config.get('compileOnSave', true),
+    compileWhileTyping: config.get('compileWhileTyping', true),
+    compileDelay: config.get('compileDelay', 0.5),
     maxCompiles: config.get('maxCompiles', null),
     compileTimeLimit: config.get('compileTimeLimit', 10),
   };
@@ -65,7 +68,44 @@ function loadClientLibrary() {
   }
 }
 
+// "Run script": the active script, saved first, run by trundlet-run in a
+// terminal of its own, in the script's folder. The runner is started
+// itself, with the script's path as its one argument, never through a
+// shell, so that no name of a file is read as a command.
+async function runScript() {
+  const editor = vscode.window.activeTextEditor;
+  const document = editor && editor.document;
+  if (!document || document.languageId !== 'trundlet') {
+    vscode.window.showWarningMessage('trundlet: open a trundlet script to run it.');
+    return undefined;
+  }
+  if (document.isUntitled || document.uri.scheme !== 'file') {
+    vscode.window.showWarningMessage('trundlet: save the script to a file to run it.');
+    return undefined;
+  }
+  if (document.isDirty && !(await document.save())) return undefined;
+  const command = vscode.workspace.getConfiguration('trundlet').get('runner.path', 'trundlet-run') ||
+                  'trundlet-run';
+  const runner = findServer(command);
+  if (runner === null) {
+    vscode.window.showWarningMessage(`trundlet: the runner "${command}" is not found; install ` +
+                                     'trundlet-run or set trundlet.runner.path.');
+    return undefined;
+  }
+  const file = document.uri.fsPath;
+  const terminal = vscode.window.createTerminal({
+    name: `trundlet-run ${path.basename(file)}`,
+    shellPath: runner,
+    shellArgs: ['--', file],
+    cwd: path.dirname(file),
+  });
+  terminal.show();
+  return terminal;
+}
+
 async function activate(context) {
+  // Running needs no language server: the command is there without one.
+  context.subscriptions.push(vscode.commands.registerCommand('trundlet.runScript', runScript));
   const library = loadClientLibrary();
   if (library === null) {
     warn('trundlet: vscode-languageclient is not installed (npm install in the extension\'s ' +
@@ -114,4 +154,4 @@ function deactivate() {
   return running ? running.stop() : undefined;
 }
 
-module.exports = { activate, deactivate, findServer };
+module.exports = { activate, deactivate, findServer, runScript };

@@ -122,6 +122,16 @@ Json Client::diagnostics(const std::string& uri, std::chrono::milliseconds wait)
                  [&](const Json& params) { return params.value("uri", "") == uri; }, wait);
 }
 
+void Client::answer(const Json& id) {
+  Json response = {{"jsonrpc", "2.0"}, {"id", id}};
+  if (refuse_) {
+    response["error"] = {{"code", -32603}, {"message", "refused"}};
+  } else {
+    response["result"] = nullptr;
+  }
+  send(response);
+}
+
 bool Client::fill(Clock::time_point deadline) {
   pollfd fd{out_, POLLIN, 0};
   if (poll(&fd, 1, millisecondsTo(deadline)) <= 0) return false;
@@ -143,6 +153,7 @@ bool Client::read(Json& message, Clock::time_point deadline) {
       if (buffer_.size() >= end + 4 + length) {
         message = Json::parse(buffer_.substr(end + 4, length));
         buffer_.erase(0, end + 4 + length);
+        if (message.contains("method") && message.contains("id")) answer(message["id"]);
         return true;
       }
     }

@@ -1,7 +1,8 @@
 // A scripted client for the language server: it starts the real program
 // with pipes on its standard input and output, frames what it sends with
 // its own reader of the framing (not the server's), and waits for answers
-// with a deadline, so that a server that hangs fails the test instead.
+// with a deadline, so that a server that hangs fails the test instead. It
+// answers the server's requests as an editor would.
 #pragma once
 
 #include <chrono>
@@ -52,6 +53,10 @@ class Client {
   // The next publishDiagnostics for `uri`, its "params"; null when none came.
   Json diagnostics(const std::string& uri, std::chrono::milliseconds wait = 20s);
 
+  // The server's own requests are answered as they come, with a null result,
+  // or with an error once `refuse` is set; they are kept among the pending.
+  void refuseRequests(bool refuse) { refuse_ = refuse; }
+
   // The notifications that came while waiting for something else.
   std::deque<Json>& pending() { return pending_; }
 
@@ -65,6 +70,7 @@ class Client {
   // Reads the next message into `message`; false when none came by `deadline`.
   bool read(Json& message, std::chrono::steady_clock::time_point deadline);
   bool fill(std::chrono::steady_clock::time_point deadline);
+  void answer(const Json& id);
 
   int pid_ = -1;
   int in_ = -1;
@@ -73,6 +79,7 @@ class Client {
   std::string buffer_;
   std::deque<Json> pending_;
   std::optional<int> status_;
+  bool refuse_ = false;
 };
 
 std::string frame(const std::string& body);

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -49,6 +52,27 @@ inline bool contains(const std::vector<std::string>& marks, const std::string& t
   return false;
 }
 
+// A script that a real compiler with -Wall finds faults in at known lines.
+inline const char* const kFaultyScript =
+    "[int]F_TWICE [int]a\n"       // 0
+    "TOSS a*2\n"                  // 1
+    "ENDDEF\n"                    // 2
+    "ENTRY\n"                     // 3
+    "F_PRINT missing\n"           // 4
+    "[int]F_TWICE 1 2 -> x\n"     // 5
+    "[int]7 -> unused\n"          // 6
+    "F_PRINT pair<int,int>()\n";  // 7: no << for it in the prelude
+
+// The compiler's marks of kFaultyScript are at its faults' lines.
+inline void expectFaultsAtTheirLines(const std::vector<std::string>& marks) {
+  EXPECT_TRUE(contains(marks, "4 1 ")) << "an error on line 4";
+  EXPECT_TRUE(contains(marks, "5 1 ")) << "too many arguments, on line 5";
+  EXPECT_TRUE(contains(marks, "6 2 ")) << "-Wall's unused variable, a warning on line 6";
+  EXPECT_TRUE(contains(marks, "7 1 in the prelude: ")) << "the prelude's error, on the line that caused it";
+  for (const std::string& mark : marks) EXPECT_GE(mark[0], '0') << mark;
+  EXPECT_FALSE(contains(marks, "0 1 ")) << "nothing is wrong with the function";
+}
+
 // A scratch folder holding the stand-in compiler, the folder $RUNS its runs
 // log into and the server's private $TMPDIR.
 class StandIn : public testing::Test {
@@ -63,6 +87,17 @@ class StandIn : public testing::Test {
   void writeCompiler(const std::string& script) {
     ASSERT_TRUE(testing_support::writeFile(compiler, script));
     chmod(compiler.c_str(), 0755);
+  }
+  // Waits for the stand-in's run `n` to have started, as its file $RUNS/runN
+  // tells; its pid, or 0 when it did not start.
+  int started(int n) {
+    for (int tries = 0; tries < 2000; ++tries) {
+      std::ifstream pid(runs + "/run" + std::to_string(n));
+      int value = 0;
+      if (pid >> value) return value;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
   }
   // The server's environment: RUNS and TMPDIR.
   std::map<std::string, std::string> environment() const {

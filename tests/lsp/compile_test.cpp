@@ -26,24 +26,14 @@ const std::string kServer = TRUNDLET_LSP_EXE;
 TEST(CompileOnSave, TheCompilersMessagesLandOnTheScriptLines) {
   ScratchDir temporary;
   Client client(kServer, {{"TMPDIR", temporary.path()}});
-  client.initialize(Json::object(), {{"compiler", CXX_COMPILER}, {"flags", {"-Wall"}}});
+  // Compiled on open and save only: the typed text's compile has a test of its own.
+  client.initialize(Json::object(), {{"compiler", CXX_COMPILER},
+                                     {"flags", {"-Wall"}},
+                                     {"compileWhileTyping", false}});
   std::string uri = uriOf("errors.trd");
-  client.open(uri,
-              "[int]F_TWICE [int]a\n"     // 0
-              "TOSS a*2\n"                // 1
-              "ENDDEF\n"                  // 2
-              "ENTRY\n"                   // 3
-              "F_PRINT missing\n"         // 4
-              "[int]F_TWICE 1 2 -> x\n"   // 5
-              "[int]7 -> unused\n"        // 6
-              "F_PRINT pair<int,int>()\n");  // 7: no << for it in the prelude
+  client.open(uri, kFaultyScript);
   std::vector<std::string> marks = compilerMarks(compiled(client, uri));
-  EXPECT_TRUE(contains(marks, "4 1 ")) << "an error on line 4";
-  EXPECT_TRUE(contains(marks, "5 1 ")) << "too many arguments, on line 5";
-  EXPECT_TRUE(contains(marks, "6 2 ")) << "-Wall's unused variable, a warning on line 6";
-  EXPECT_TRUE(contains(marks, "7 1 in the prelude: ")) << "the prelude's error, on the line that caused it";
-  for (const std::string& mark : marks) EXPECT_GE(mark[0], '0') << mark;
-  EXPECT_FALSE(contains(marks, "0 1 ")) << "nothing is wrong with the function";
+  expectFaultsAtTheirLines(marks);
   // A change makes the compiler's messages stale: only the translator's stay.
   client.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 2}}},
                                            {"contentChanges", {{{"text", "ENTRY\nbad\n"}}}}});
@@ -98,16 +88,6 @@ echo "script.trd:2:1: error: run $n"
 class StandInCompiler : public StandIn {
  protected:
   void SetUp() override { writeCompiler(kSlowCompiler); }
-  // Waits for the stand-in's run `n` to have started; its pid.
-  int started(int n) {
-    for (int tries = 0; tries < 2000; ++tries) {
-      std::ifstream pid(runs + "/run" + std::to_string(n));
-      int value = 0;
-      if (pid >> value) return value;
-      std::this_thread::sleep_for(10ms);
-    }
-    return 0;
-  }
 };
 
 TEST_F(StandInCompiler, ANewerSaveCancelsTheOlderCompile) {

@@ -336,5 +336,54 @@ TEST(Settings, CompilesAtOnceAndTheTimeLimitKeepTheirBounds) {
   }
 }
 
+// Progress is used only when the client says it takes it, in the type the
+// protocol gives; anything else in its place is no offer, never a failure.
+TEST(Settings, ProgressIsOfferedOnlyAsTheProtocolSaysIt) {
+  const std::pair<const char*, Json> cases[] = {
+      {"offered", {{"capabilities", {{"window", {{"workDoneProgress", true}}}}}}},
+      {"declined", {{"capabilities", {{"window", {{"workDoneProgress", false}}}}}}},
+      {"left out", {{"capabilities", Json::object()}}},
+      {"not a boolean", {{"capabilities", {{"window", {{"workDoneProgress", "yes"}}}}}}},
+      {"window not an object", {{"capabilities", {{"window", 5}}}}},
+      {"capabilities not an object", {{"capabilities", Json::array()}}},
+      {"no parameters", nullptr},
+  };
+  for (const auto& [what, params] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(progressOffered(params), std::string(what) == "offered");
+  }
+}
+
+// The pause before a typed text's compile: none is a compile at every
+// change; a negative one or one of the wrong type keeps the setting; past a
+// minute is a minute.
+TEST(Settings, TheTypingPauseKeepsItsBounds) {
+  struct Case {
+    const char* what;
+    Json given;
+    bool whileTyping;
+    std::chrono::milliseconds pause;
+  };
+  using std::chrono::milliseconds;
+  const Case cases[] = {
+      {"left out: on, half a second", Json::object(), true, milliseconds(500)},
+      {"set, under trundlet",
+       {{"trundlet", {{"compileWhileTyping", false}, {"compileDelay", 0.25}}}},
+       false,
+       milliseconds(250)},
+      {"no pause", {{"compileDelay", 0}}, true, milliseconds(0)},
+      {"negative", {{"compileDelay", -1}}, true, milliseconds(500)},
+      {"wrong types", {{"compileWhileTyping", "no"}, {"compileDelay", "1"}}, true, milliseconds(500)},
+      {"an hour", {{"compileDelay", 3600}}, true, milliseconds(60000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompileSettings settings;
+    readSettings(c.given, settings);
+    EXPECT_EQ(settings.whileTyping, c.whileTyping);
+    EXPECT_EQ(settings.typingPause, c.pause);
+  }
+}
+
 }  // namespace
 }  // namespace trundlet_lsp

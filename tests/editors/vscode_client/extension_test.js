@@ -1,6 +1,7 @@
 // The VS Code extension's code, loaded under Node with stand-ins for the
 // `vscode` module and for vscode-languageclient: the client it builds, its
-// settings, and what happens when the server or the library is missing.
+// settings, what happens when the server or the library is missing, and
+// the "Run script" command.
 //
 //   node extension_test.js EXTENSION_FOLDER
 'use strict';
@@ -23,9 +24,10 @@ fs.writeFileSync(path.join(bin, 'not-runnable'), '', { mode: 0o644 });
 process.env.PATH = `${bin}${path.delimiter}${process.env.PATH || ''}`;
 
 // The world the extension sees in one run: settings, messages shown, clients made.
-function world({ settings = {}, startFails = null, libraryMissing = false } = {}) {
-  const seen = { warnings: [], clients: [], configSections: [] };
+function world({ settings = {}, startFails = null, libraryMissing = false, editor = null } = {}) {
+  const seen = { warnings: [], clients: [], configSections: [], commands: {}, terminals: [] };
   const vscode = {
+    commands: { registerCommand: (name, run) => { seen.commands[name] = run; return { dispose() {} }; } },
     workspace: {
       getConfiguration(section) {
         seen.configSections.push(section);
@@ -37,7 +39,15 @@ function world({ settings = {}, startFails = null, libraryMissing = false } = {}
         };
       },
     },
-    window: { showWarningMessage: (message) => seen.warnings.push(message) },
+    window: {
+      showWarningMessage: (message) => seen.warnings.push(message),
+      activeTextEditor: editor,
+      createTerminal(options) {
+        const terminal = { options, shown: false, show() { this.shown = true; } };
+        seen.terminals.push(terminal);
+        return terminal;
+      },
+    },
   };
   class LanguageClient {
     constructor(id, name, serverOptions, clientOptions) {
@@ -89,22 +99,24 @@ const cases = [
     assert.deepEqual(client.serverOptions, { command: server, args: [], transport: 'stdio-kind' });
     assert.ok(client.clientOptions.documentSelector.some((s) => s.language === 'trundlet' && s.scheme === 'file'));
     assert.deepEqual(client.clientOptions.initializationOptions,
-                     { compiler: '', flags: [], compileOnSave: true, maxCompiles: null, compileTimeLimit: 10 });
+                     { compiler: '', flags: [], compileOnSave: true, compileWhileTyping: true, compileDelay: 0.5,
+                       maxCompiles: null, compileTimeLimit: 10 });
     assert.equal(client.clientOptions.synchronize.configurationSection, 'trundlet');
     assert.deepEqual(seen.warnings, []);
-    assert.equal(context.subscriptions.length, 1);
+    assert.equal(context.subscriptions.length, 2, 'the command and the client');
     await extension.deactivate();
     assert.ok(client.stopped, 'deactivate stops the client');
   }],
   ['the settings: the server path and what the server compiles with', async () => {
     const settings = { 'server.path': server, compiler: 'clang++', flags: ['-Wall'], compileOnSave: false,
-                       maxCompiles: 2, compileTimeLimit: 30 };
+                       compileWhileTyping: false, compileDelay: 2, maxCompiles: 2, compileTimeLimit: 30 };
     const { seen, modules } = world({ settings });
     await activate(modules);
     const [client] = seen.clients;
     assert.equal(client.serverOptions.command, server);
     assert.deepEqual(client.clientOptions.initializationOptions,
-                     { compiler: 'clang++', flags: ['-Wall'], compileOnSave: false, maxCompiles: 2, compileTimeLimit: 30 });
+                     { compiler: 'clang++', flags: ['-Wall'], compileOnSave: false, compileWhileTyping: false,
+                       compileDelay: 2, maxCompiles: 2, compileTimeLimit: 30 });
   }],
   ['a missing server: one warning and no client, whatever names it', async () => {
     for (const missing of ['no-such-trundlet-lsp', path.join(bin, 'nothing'), path.join(bin, 'not-runnable'), bin]) {
@@ -132,6 +144,42 @@ const cases = [
     assert.equal(seen.clients.length, 0);
     assert.equal(seen.warnings.length, 1);
     assert.match(seen.warnings[0], /vscode-languageclient/);
+  }],
+  ['Run script: the saved script, its path one argument of the runner itself, in its folder', async () => {
+    const runner = path.join(bin, 'trundlet-run');
+    fs.writeFileSync(runner, '#!/bin/sh\n', { mode: 0o755 });
+    // A name a shell would take for commands.
+    const file = path.join(bin, 'a b; rm -rf x $(y).trd');
+    const document = (saved) => ({
+      languageId: 'trundlet', isUntitled: false, isDirty: !saved, uri: { scheme: 'file', fsPath: file },
+      save() { this.isDirty = false; this.saves = (this.saves || 0) + 1; return Promise.resolve(saved !== null); },
+    });
+    const cases = [
+      // [what, the editor, the settings, terminals made, warning]
+      ['a saved script runs', { document: document(true) }, {}, 1, null],
+      ['an unsaved one is saved first', { document: document(false) }, {}, 1, null],
+      ['no trundlet script open', null, {}, 0, /open a trundlet script/],
+      ['an untitled one', { document: { languageId: 'trundlet', isUntitled: true, uri: { scheme: 'untitled' } } }, {}, 0,
+       /save the script/],
+      ['no runner', { document: document(true) }, { 'runner.path': 'no-such-runner' }, 0, /trundlet\.runner\.path/],
+    ];
+    for (const [what, editor, settings, made, warning] of cases) {
+      const { seen, modules } = world({ editor, settings, libraryMissing: true });
+      await activate(modules);
+      const terminal = await seen.commands['trundlet.runScript']();
+      assert.equal(seen.terminals.length, made, what);
+      const warnings = seen.warnings.filter((w) => !/vscode-languageclient/.test(w));
+      if (warning) assert.match(warnings[0] || '', warning, what);
+      else assert.deepEqual(warnings, [], what);
+      if (!made) continue;
+      assert.deepEqual(terminal.options.shellPath, runner, what);
+      assert.deepEqual(terminal.options.shellArgs, ['--', file], what);
+      assert.equal(terminal.options.cwd, bin, what);
+      assert.ok(terminal.shown, what);
+      assert.equal(editor.document.isDirty, false, `${what}: saved before it runs`);
+    }
+    const declared = manifest.contributes.commands.map((c) => c.command);
+    assert.deepEqual(declared, ['trundlet.runScript']);
   }],
 ];
 
