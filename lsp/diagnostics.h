@@ -24,8 +24,8 @@ struct Diagnostic {
 // from "trundlet".
 std::vector<Diagnostic> translatorDiagnostics(const Document& document);
 
-// Why the translator finds no kind for `line` (as it reads it, tabs
-// removed), in a sentence that suggests the fix.
-std::string whyInvalid(std::string_view line);
+// Why the translator finds no kind for the invalid line of `line`, the
+// core's slip put in a sentence that suggests the fix.
+std::string whyInvalid(const trundlet::LineFacts& line);
 
 }  // namespace trundlet_lsp

@@ -86,6 +86,8 @@ TEST(Diagnostics, MarkTheReportedLinesInEitherEncoding) {
       {"the tab inside an escape", "ENTRY\nF_PRINT @\tx\n", false, {{1, 8, 11, "unknown escape"}}},
       {"UTF-16 units: a two-byte and a four-byte character", "ENTRY\nF_PRINT \xc3\xa9\xf0\x9f\x98\x80@x\n",
        false, {{1, 11, 13, "unknown escape"}}},
+      {"UTF-16 units: a three-byte character (the euro sign, CJK) is one", "ENTRY\nF_PRINT \xe2\x82\xac\xe4\xb8\xad@x\n",
+       false, {{1, 10, 12, "unknown escape"}}},
       {"UTF-8 bytes when the client offers them", "ENTRY\nF_PRINT \xc3\xa9\xf0\x9f\x98\x80@x\n", true,
        {{1, 14, 16, "unknown escape"}}},
       {"a line ending in CR LF: the CR makes it invalid", "ENTRY\nENDIF\r\n", false,
@@ -267,15 +269,21 @@ TEST_F(Features, CompletionOffersKeywordsRuntimeAndOwnFunctions) {
     ADD_FAILURE() << "no item " << label;
     return Json();
   };
-  for (const char* keyword : {"IF", "ELSEIF", "ELSE", "ENDIF", "WHILE", "ENDWHILE", "WAIT", "TOSS", "ENDDEF", "ENTRY"}) {
+  for (const char* keyword : {"IF", "ELSEIF", "ELSE", "ENDIF", "ENDELSEIF", "ENDELSE", "WHILE", "ENDWHILE", "WAIT",
+                              "TOSS", "ENDDEF", "ENTRY"}) {
     EXPECT_EQ(find(keyword)["kind"], 14) << keyword;
   }
-  EXPECT_EQ(find("IF")["insertText"], "IF ");
+  // A keyword that takes a value comes with its space; the others alone.
+  for (const auto& [keyword, insert] : {std::pair{"IF", "IF "}, std::pair{"ELSEIF", "ELSEIF "}, std::pair{"WHILE", "WHILE "},
+                                        std::pair{"WAIT", "WAIT "}, std::pair{"TOSS", "TOSS "}, std::pair{"ELSE", "ELSE"},
+                                        std::pair{"ENDWHILE", "ENDWHILE"}}) {
+    EXPECT_EQ(find(keyword)["insertText"], insert) << keyword;
+  }
   EXPECT_EQ(find("F_PRINT")["detail"], "void PRINT(UNSPEC output)");
   EXPECT_EQ(find("F_CHAR_TO_INT")["detail"], "int CHAR_TO_INT(char fromChar)");
   EXPECT_EQ(find("F_RAND_char")["kind"], 3);
   EXPECT_EQ(find("F_AVG")["detail"], "[int]F_AVG [int]a [int]b");
-  EXPECT_EQ(items.size(), 10u + 10u + 1u);
+  EXPECT_EQ(items.size(), 12u + 10u + 1u);
 }
 
 }  // namespace
