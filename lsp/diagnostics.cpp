@@ -54,6 +54,22 @@ std::string whyInvalid(const trundlet::LineFacts& line) {
   return "no kind of line starts like this; it becomes an empty line";
 }
 
+void lineDiagnostics(const Document& document, const trundlet::LineFacts& line,
+                     std::vector<Diagnostic>& found) {
+  if (line.windowsLineEnd) {
+    found.push_back({document.wholeLine(line.number), Severity::warning, kSource,
+                     std::string(kWindowsLineEnds)});
+  }
+  if (line.kind == trundlet::LineKind::invalid) {
+    found.push_back({document.wholeLine(line.number), Severity::warning, kSource,
+                     "invalid line: " + whyInvalid(line)});
+  }
+  std::size_t lineEnd = line.escapes.empty() ? 0 : document.wholeLine(line.number).to;
+  for (const trundlet::Escape& escape : line.escapes) {
+    if (!escape.known) found.push_back(escapeDiagnostic(line, lineEnd, escape));
+  }
+}
+
 std::vector<Diagnostic> translatorDiagnostics(const Document& document) {
   std::vector<Diagnostic> found;
   // The facts of each line, as the translation reports them: no C++ is kept.
@@ -61,22 +77,7 @@ std::vector<Diagnostic> translatorDiagnostics(const Document& document) {
   options.cpp = false;
   trundlet::eachLineFacts(
       document.text(),
-      [&](const trundlet::LineFacts& line) {
-        if (line.windowsLineEnd) {
-          found.push_back({document.wholeLine(line.number), Severity::warning, kSource,
-                           "the line ends with a carriage return (Windows line ends?)"});
-        }
-        if (line.kind == trundlet::LineKind::invalid) {
-          found.push_back(
-              {document.wholeLine(line.number), Severity::warning, kSource,
-               "invalid line: " + whyInvalid(line)});
-        }
-        std::size_t lineEnd = line.escapes.empty() ? 0 : document.wholeLine(line.number).to;
-        for (const trundlet::Escape& escape : line.escapes) {
-          if (!escape.known) found.push_back(escapeDiagnostic(line, lineEnd, escape));
-        }
-      },
-      options);
+      [&](const trundlet::LineFacts& line) { lineDiagnostics(document, line, found); }, options);
   return found;
 }
 

@@ -20,6 +20,14 @@ struct Diagnostic {
   std::string message;
 };
 
+// The message of the report of a script's Windows line ends.
+inline constexpr std::string_view kWindowsLineEnds =
+    "the line ends with a carriage return (Windows line ends?)";
+
+// What the translator reports on the line of `line` in `document`, added to `found`.
+void lineDiagnostics(const Document& document, const trundlet::LineFacts& line,
+                     std::vector<Diagnostic>& found);
+
 // What the translator reports on `document`, in line order, as warnings
 // from "trundlet".
 std::vector<Diagnostic> translatorDiagnostics(const Document& document);

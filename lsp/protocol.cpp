@@ -107,6 +107,12 @@ std::optional<std::size_t> offsetFrom(const Document& document, const Json& json
   return document.lines().offsetOf(document.text(), position, encoding);
 }
 
+ByteRange bytesOf(const Document& document, const Range& range, Encoding encoding) {
+  const LineIndex& lines = document.lines();
+  return {lines.offsetOf(document.text(), range.start, encoding),
+          lines.offsetOf(document.text(), range.end, encoding)};
+}
+
 std::optional<ByteRange> linesTouched(const Document& document, const Range& range) {
   const LineIndex& lines = document.lines();
   std::size_t first = range.start.line;
@@ -120,11 +126,8 @@ void applyChange(Document& document, const Json& change, Encoding encoding) {
   const std::string& text = change.at("text").get_ref<const std::string&>();
   auto range = change.find("range");
   if (range == change.end() || !range->is_object()) return document.replaceAll(text);
-  Range bounds = rangeFrom(*range);
-  const LineIndex& lines = document.lines();
-  std::size_t from = lines.offsetOf(document.text(), bounds.start, encoding);
-  std::size_t to = lines.offsetOf(document.text(), bounds.end, encoding);
-  document.replace(from, to, text);
+  ByteRange bytes = bytesOf(document, rangeFrom(*range), encoding);
+  document.replace(bytes.from, bytes.to, text);
 }
 
 Json rangeJson(const Document& document, ByteRange range, Encoding encoding) {
@@ -228,6 +231,20 @@ Json completionJson(const std::vector<CompletionItem>& items) {
                    {"kind", kind},
                    {"detail", item.detail},
                    {"insertText", item.insert}});
+  }
+  return out;
+}
+
+Json quickFixesJson(const std::string& uri, const Document& document,
+                    const std::vector<QuickFix>& fixes, Encoding encoding) {
+  Json out = Json::array();
+  for (const QuickFix& fix : fixes) {
+    Json action = Json::object();
+    action["title"] = fix.title;
+    action["kind"] = "quickfix";
+    action["diagnostics"] = diagnosticsJson(document, {fix.fixes}, encoding);
+    action["edit"]["changes"][uri] = editsJson(document, fix.edits, encoding);
+    out.push_back(std::move(action));
   }
   return out;
 }

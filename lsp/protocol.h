@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "code_actions.h"
 #include "completion.h"
 #include "diagnostics.h"
 #include "documents.h"
@@ -30,6 +31,9 @@ Range rangeFrom(const Json& json);
 // is past the document's last.
 std::optional<std::size_t> offsetFrom(const Document& document, const Json& json,
                                       Encoding encoding);
+
+// The bytes of `range` in `document`, its positions clamped as offsetOf does.
+ByteRange bytesOf(const Document& document, const Range& range, Encoding encoding);
 
 // The bytes from the start of the first line that `range` touches to the
 // start of its last, for re-indenting those lines: a line that the range
@@ -71,5 +75,10 @@ Json symbolsJson(const Document& document, const std::vector<Symbol>& symbols, E
 Json hoverJson(const Document& document, const Hover& hover, Encoding encoding);
 
 Json completionJson(const std::vector<CompletionItem>& items);
+
+// Code actions of kind quickfix, each with the diagnostic it removes and
+// its edits to the document at `uri`.
+Json quickFixesJson(const std::string& uri, const Document& document,
+                    const std::vector<QuickFix>& fixes, Encoding encoding);
 
 }  // namespace trundlet_lsp

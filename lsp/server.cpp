@@ -10,6 +10,7 @@
 
 #include <trundlet/trundlet.h>
 
+#include "code_actions.h"
 #include "compiler_messages.h"
 #include "completion.h"
 #include "diagnostics.h"
@@ -106,6 +107,11 @@ void Server::registerQueries() {
   dispatcher_.onRequest("textDocument/formatting", [this](const Json& p) {
     const Document& document = documentOf(p);
     return editsJson(document, formatDocument(document), encoding_);
+  });
+  dispatcher_.onRequest("textDocument/codeAction", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    ByteRange range = bytesOf(document, rangeFrom(p.at("range")), encoding_);
+    return quickFixesJson(uriOf(p), document, quickFixes(document, range.from, range.to), encoding_);
   });
   dispatcher_.onRequest("textDocument/rangeFormatting", [this](const Json& p) {
     const Document& document = documentOf(p);

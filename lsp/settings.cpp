@@ -50,7 +50,8 @@ Json capabilities(Encoding encoding) {
           {"documentSymbolProvider", true},
           {"completionProvider", {{"triggerCharacters", {"_"}}}},
           {"documentFormattingProvider", true},
-          {"documentRangeFormattingProvider", true}};
+          {"documentRangeFormattingProvider", true},
+          {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}};
 }
 
 bool readSettings(const Json& given, CompileSettings& settings) {
