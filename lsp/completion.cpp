@@ -43,6 +43,17 @@ const std::vector<RuntimeFunction>& runtimeFunctions() {
 
 }  // namespace
 
+const std::vector<CompletionItem>& runtimeCompletions() {
+  static const std::vector<CompletionItem> items = [] {
+    std::vector<CompletionItem> found;
+    for (const RuntimeFunction& function : runtimeFunctions()) {
+      found.push_back({function.label, Kind::function, function.head, function.label});
+    }
+    return found;
+  }();
+  return items;
+}
+
 std::vector<CompletionItem> completionItems(const Document& document) {
   // The core's keywords; one that takes a value comes with the space that must follow it.
   std::vector<CompletionItem> items;
@@ -51,9 +62,8 @@ std::vector<CompletionItem> completionItems(const Document& document) {
     std::string_view label = text.back() == ' ' ? text.substr(0, text.size() - 1) : text;
     items.push_back({std::string(label), Kind::keyword, "keyword", std::string(text)});
   }
-  for (const RuntimeFunction& function : runtimeFunctions()) {
-    items.push_back({function.label, Kind::function, function.head, function.label});
-  }
+  const std::vector<CompletionItem>& runtime = runtimeCompletions();
+  items.insert(items.end(), runtime.begin(), runtime.end());
   for (const trundlet::Block& block : trundlet::outline(document.text()).blocks) {
     if (block.name.empty()) continue;
     items.push_back({"F_" + block.name, Kind::function,

@@ -1,6 +1,7 @@
 // Positions counted in the agreed encoding, and the protocol's objects.
 #include "protocol.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -245,6 +246,99 @@ Json quickFixesJson(const std::string& uri, const Document& document,
     action["diagnostics"] = diagnosticsJson(document, {fix.fixes}, encoding);
     action["edit"]["changes"][uri] = editsJson(document, fix.edits, encoding);
     out.push_back(std::move(action));
+  }
+  return out;
+}
+
+Json signatureJson(const Signature& signature) {
+  Json parameters = Json::array();
+  for (const std::string& parameter : signature.parameters) parameters.push_back({{"label", parameter}});
+  Json one = Json::object();
+  one["label"] = signature.label;
+  one["parameters"] = std::move(parameters);
+  Json json = Json::object();
+  json["signatures"] = Json::array({std::move(one)});
+  json["activeSignature"] = 0;
+  json["activeParameter"] = signature.active;
+  return json;
+}
+
+Json inlayHintsJson(const Document& document, const std::vector<InlayHint>& hints,
+                    Encoding encoding) {
+  constexpr int kParameterHint = 2;
+  Json out = Json::array();
+  PositionCursor cursor(document.lines(), document.text(), encoding);
+  for (const InlayHint& hint : hints) {
+    Json json = Json::object();
+    json["position"] = positionJson(cursor.positionOf(hint.at));
+    json["label"] = hint.label;
+    json["kind"] = kParameterHint;
+    json["paddingRight"] = true;
+    out.push_back(std::move(json));
+  }
+  return out;
+}
+
+Json foldingJson(const Document& document, const std::vector<Fold>& folds, Encoding encoding) {
+  const LineIndex& lines = document.lines();
+  Json out = Json::array();
+  for (const Fold& fold : folds) {
+    Json json = Json::object();
+    json["startLine"] = lines.positionOf(document.text(), lines.scriptLineStart(fold.first), encoding).line;
+    json["endLine"] = lines.positionOf(document.text(), lines.scriptLineStart(fold.last), encoding).line;
+    out.push_back(std::move(json));
+  }
+  return out;
+}
+
+Json semanticTokensJson(const Document& document, const std::vector<Token>& tokens,
+                        Encoding encoding) {
+  const LineIndex& lines = document.lines();
+  PositionCursor cursor(lines, document.text(), encoding);
+  std::vector<std::size_t> data;
+  data.reserve(tokens.size() * 5);
+  Position previous;
+  for (const Token& token : tokens) {
+    Position start = cursor.positionOf(token.range.from);
+    // A token that a lone carriage return cuts ends with the protocol's line.
+    std::size_t lineEnd = lines.protocolLineEnd(document.text(), start.line);
+    Position end = cursor.positionOf(std::min(token.range.to, lineEnd));
+    if (end.line != start.line || end.character <= start.character) continue;
+    bool sameLine = start.line == previous.line;
+    data.insert(data.end(), {start.line - previous.line,
+                             sameLine ? start.character - previous.character : start.character,
+                             end.character - start.character, static_cast<std::size_t>(token.type),
+                             token.declaration ? std::size_t{1} : std::size_t{0}});
+    previous = start;
+  }
+  Json json = Json::object();
+  json["data"] = std::move(data);
+  return json;
+}
+
+Json highlightsJson(const Document& document, const std::vector<std::pair<ByteRange, bool>>& found,
+                    Encoding encoding) {
+  constexpr int kRead = 2, kWrite = 3;
+  Json out = Json::array();
+  for (const auto& [range, defines] : found) {
+    Json json = Json::object();
+    json["range"] = rangeJson(document, range, encoding);
+    json["kind"] = defines ? kWrite : kRead;
+    out.push_back(std::move(json));
+  }
+  return out;
+}
+
+Json workspaceSymbolsJson(const std::vector<FileSymbols>& files, Encoding encoding) {
+  Json out = Json::array();
+  for (const FileSymbols& file : files) {
+    for (const Symbol& symbol : file.symbols) {
+      Json json = Json::object();
+      json["name"] = symbol.name;
+      json["kind"] = kFunctionSymbol;
+      json["location"] = locationJson(file.uri, file.document, symbol.selection, encoding);
+      out.push_back(std::move(json));
+    }
   }
   return out;
 }

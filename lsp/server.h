@@ -36,6 +36,8 @@ class Server {
   void registerLifecycle();
   void registerDocuments();
   void registerQueries();
+  void registerEditing();
+  void registerViews();
   Json initialize(const Json& params);
   void readSettings(const Json& given);
 
@@ -86,6 +88,7 @@ class Server {
   std::map<CompileOf, Progress> progressOf_;
   std::int64_t progressCount_ = 0;
   Encoding encoding_ = Encoding::utf16;
+  std::string workspaceRoot_;  // the workspace folder's path, or empty
   // Per uri, of its current text.
   std::map<std::string, std::vector<Diagnostic>> translatorFound_;
   std::map<std::string, std::vector<Diagnostic>> compilerFound_;
