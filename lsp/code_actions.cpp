@@ -93,9 +93,16 @@ void mendFix(const Document& document, const LineFacts& line, const Diagnostic& 
 }
 
 // The fix of Windows line ends: every carriage return before a line feed removed.
-QuickFix lineEndsFix(const std::vector<std::size_t>& returns, const Diagnostic& report) {
+QuickFix lineEndsFix(const Document& document, const std::vector<std::size_t>& returns,
+                     const Diagnostic& report) {
   QuickFix fix{"Save with line feeds: remove every carriage return before a line end", report, {}};
-  for (std::size_t at : returns) fix.edits.push_back({{at, at + 1}, ""});
+  std::string_view text = document.text();
+  for (std::size_t at : returns) {
+    // A protocol position cannot fall between "\r" and "\n": the pair is
+    // replaced whole.
+    bool pair = at + 1 < text.size() && text[at + 1] == '\n';
+    fix.edits.push_back({{at, at + (pair ? 2 : 1)}, pair ? "\n" : ""});
+  }
   return fix;
 }
 
@@ -128,7 +135,7 @@ std::vector<QuickFix> quickFixes(const Document& document, std::size_t from, std
         }
       },
       options);
-  if (windows) fixes.insert(fixes.begin(), lineEndsFix(returns, *windows));
+  if (windows) fixes.insert(fixes.begin(), lineEndsFix(document, returns, *windows));
   return fixes;
 }
 

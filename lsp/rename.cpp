@@ -30,8 +30,10 @@ bool taken(const std::vector<NameAt>& names, const std::string& name) {
   return false;
 }
 
+// A function that a rename can take: a C++ name (not one that holds the
+// carriage return of a Windows line end) with a header.
 bool hasHeader(const std::vector<NameAt>& names, const std::string& name) {
-  return std::any_of(names.begin(), names.end(),
+  return isCppName(name) && std::any_of(names.begin(), names.end(),
                      [&](const NameAt& at) { return at.defines && at.name.name == name; });
 }
 
@@ -39,16 +41,14 @@ bool hasHeader(const std::vector<NameAt>& names, const std::string& name) {
 
 std::optional<ByteRange> renameTarget(const Document& document, std::size_t offset) {
   std::optional<NameAt> found = nameAt(document, offset);
-  if (!found || found->name.name.empty() || !hasHeader(namesOf(document), found->name.name)) {
-    return std::nullopt;
-  }
+  if (!found || !hasHeader(namesOf(document), found->name.name)) return std::nullopt;
   return bytesOf(*found);
 }
 
 Renamed renameFunction(const Document& document, std::size_t offset, std::string name) {
   std::optional<NameAt> found = nameAt(document, offset);
   std::vector<NameAt> names = namesOf(document);
-  if (!found || found->name.name.empty() || !hasHeader(names, found->name.name)) {
+  if (!found || !hasHeader(names, found->name.name)) {
     return {{}, "no function of the script's own here"};
   }
   if (name.compare(0, kCallPrefix.size(), kCallPrefix) == 0) name.erase(0, kCallPrefix.size());

@@ -13,8 +13,8 @@
 namespace trundlet_lsp {
 
 // The name that a rename at byte `offset` would change: a header's name,
-// or a call's "F_" and name, of a function that has a header; none
-// anywhere else (a runtime function, a keyword, an argument).
+// or a call's "F_" and name, of a function that has a header and a C++
+// name; none anywhere else (a runtime function, a keyword, an argument).
 std::optional<ByteRange> renameTarget(const Document& document, std::size_t offset);
 
 // The result of a rename: the edits, or why there are none.

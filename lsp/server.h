@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -31,6 +32,10 @@ class Server {
   // Serves until `exit` or the end of the input; the process's exit status:
   // 0 after shutdown and exit, 1 otherwise.
   int run();
+
+  // Handles one message body as if it came from the client: its response,
+  // if any. What the server sends of itself goes to its output descriptor.
+  std::optional<Json> handle(std::string body) { return dispatcher_.handle(std::move(body)); }
 
  private:
   void registerLifecycle();
