@@ -7,7 +7,8 @@
 // where the time of that didOpen goes; and the compile as you type of a
 // 1,000-line script, from didChange to the compiler's errors, beside
 // `c++ -fsyntax-only` of the same C++ after the same precompiled runtime
-// header.
+// header; and the semantic tokens of a 10,000-line script beside
+// translating the same script, turn about.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include "precompiled_prelude.h"
 #include "protocol.h"
 #include "scripts.h"
+#include "semantic_tokens.h"
 
 extern char** environ;
 
@@ -410,5 +412,47 @@ BENCHMARK(BM_LspCompileWhileTypingThousandLines)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+// The whole document's semantic tokens, found (the feature) and packed as
+// the server answers them (the JSON edge), against translating the same
+// bytes into C++ in memory, turn about in each iteration; the iteration's
+// time is the tokens' found and packed.
+void BM_LspSemanticTokensTenThousandLines(benchmark::State& state) {
+  const std::string text = tenThousandLines();
+  trundlet_lsp::Document document(text, 1);
+  std::vector<double> found, packed, translating, foundRatios, packedRatios;
+  auto since = [](Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double>(end - start).count();
+  };
+  for (auto _ : state) {
+    auto start = Clock::now();
+    std::vector<trundlet_lsp::Token> tokens = trundlet_lsp::semanticTokens(document);
+    auto middle = Clock::now();
+    nlohmann::json json =
+        trundlet_lsp::semanticTokensJson(document, tokens, trundlet_lsp::Encoding::utf16);
+    auto answered = Clock::now();
+    trundlet::Translation translation = trundlet::translateBytes(text);
+    auto end = Clock::now();
+    benchmark::DoNotOptimize(json);
+    benchmark::DoNotOptimize(translation);
+    found.push_back(since(start, middle));
+    packed.push_back(since(start, answered));
+    translating.push_back(since(answered, end));
+    foundRatios.push_back(found.back() / translating.back());
+    packedRatios.push_back(packed.back() / translating.back());
+    state.SetIterationTime(packed.back());
+  }
+  for (auto* times : {&found, &packed, &translating, &foundRatios, &packedRatios}) {
+    std::sort(times->begin(), times->end());
+  }
+  state.counters["found_best_ms"] = found.front() * 1e3;
+  state.counters["packed_best_ms"] = packed.front() * 1e3;
+  state.counters["translate_best_ms"] = translating.front() * 1e3;
+  state.counters["found_ratio"] = foundRatios[foundRatios.size() / 2];
+  state.counters["packed_ratio"] = packedRatios[packedRatios.size() / 2];
+}
+BENCHMARK(BM_LspSemanticTokensTenThousandLines)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 }  // namespace

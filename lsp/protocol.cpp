@@ -295,7 +295,11 @@ Json semanticTokensJson(const Document& document, const std::vector<Token>& toke
                         Encoding encoding) {
   const LineIndex& lines = document.lines();
   PositionCursor cursor(lines, document.text(), encoding);
-  std::vector<std::size_t> data;
+  // The array is made at its size: grown an element at a time it costs
+  // more than finding the tokens.
+  Json json = Json::object();
+  Json& packed = json["data"] = Json::array();
+  Json::array_t& data = packed.get_ref<Json::array_t&>();
   data.reserve(tokens.size() * 5);
   Position previous;
   for (const Token& token : tokens) {
@@ -305,14 +309,13 @@ Json semanticTokensJson(const Document& document, const std::vector<Token>& toke
     Position end = cursor.positionOf(std::min(token.range.to, lineEnd));
     if (end.line != start.line || end.character <= start.character) continue;
     bool sameLine = start.line == previous.line;
-    data.insert(data.end(), {start.line - previous.line,
-                             sameLine ? start.character - previous.character : start.character,
-                             end.character - start.character, static_cast<std::size_t>(token.type),
-                             token.declaration ? std::size_t{1} : std::size_t{0}});
+    data.emplace_back(start.line - previous.line);
+    data.emplace_back(sameLine ? start.character - previous.character : start.character);
+    data.emplace_back(end.character - start.character);
+    data.emplace_back(static_cast<std::size_t>(token.type));
+    data.emplace_back(token.declaration ? 1 : 0);
     previous = start;
   }
-  Json json = Json::object();
-  json["data"] = std::move(data);
   return json;
 }
 

@@ -9,10 +9,15 @@ namespace {
 
 using trundlet::LineKind;
 
-// Gathers the tokens of one line, then cuts those that escapes fall into.
+// Gathers the tokens of one line at a time, then cuts those that escapes
+// fall into; its room is kept from line to line.
 class LineTokens {
  public:
-  explicit LineTokens(const trundlet::LineFacts& line) : line_(line) {}
+  void start(const trundlet::LineFacts& line) {
+    line_ = &line;
+    tokens_.clear();
+    escapes_.clear();
+  }
 
   void add(trundlet::Span span, TokenType type, bool declaration = false) {
     if (span.end > span.begin) tokens_.push_back({span, type, declaration});
@@ -20,9 +25,9 @@ class LineTokens {
 
   // The tokens in line order, each cut around the escapes inside it.
   void takeInto(std::vector<Token>& out) {
-    std::vector<trundlet::Span> escapes;
-    for (const trundlet::Escape& escape : line_.escapes) {
-      escapes.push_back({escape.at, std::min(escape.letterAt + 1, line_.size)});
+    std::vector<trundlet::Span>& escapes = escapes_;
+    for (const trundlet::Escape& escape : line_->escapes) {
+      escapes.push_back({escape.at, std::min(escape.letterAt + 1, line_->size)});
     }
     std::sort(tokens_.begin(), tokens_.end(),
               [](const Piece& a, const Piece& b) { return a.span.begin < b.span.begin; });
@@ -48,18 +53,19 @@ class LineTokens {
 
   void put(std::vector<Token>& out, trundlet::Span span, const Piece& piece) {
     if (span.end <= span.begin) return;
-    std::size_t begin = line_.start + span.begin;
+    std::size_t begin = line_->start + span.begin;
     // Never back over what is written: escapes found before their token.
-    if (!out.empty() && out.back().range.to > begin && out.back().range.from >= line_.start) return;
-    out.push_back({{begin, line_.start + span.end}, piece.type, piece.declaration});
+    if (!out.empty() && out.back().range.to > begin && out.back().range.from >= line_->start) return;
+    out.push_back({{begin, line_->start + span.end}, piece.type, piece.declaration});
   }
 
-  const trundlet::LineFacts& line_;
+  const trundlet::LineFacts* line_ = nullptr;
   std::vector<Piece> tokens_;
+  std::vector<trundlet::Span> escapes_;
 };
 
-void lineTokens(const trundlet::LineFacts& line, std::vector<Token>& out) {
-  LineTokens tokens(line);
+void lineTokens(const trundlet::LineFacts& line, LineTokens& tokens, std::vector<Token>& out) {
+  tokens.start(line);
   trundlet::Span whole{0, line.size};
   if (line.kind == LineKind::comment) tokens.add(whole, TokenType::comment);
   if (line.kind == LineKind::invalid) tokens.add(whole, TokenType::invalid);
@@ -101,10 +107,15 @@ std::vector<Token> semanticTokens(const Document& document, std::size_t from, st
   options.cpp = false;
   options.literals = true;
   std::vector<Token> tokens;
+  // Two or three a line, as a script mostly has.
+  tokens.reserve(std::min(lines.scriptLines(), options.last - options.first + 1) * 3);
+  LineTokens line;
   trundlet::eachLineFacts(
       document.text(),
-      [&](const trundlet::LineFacts& line) {
-        if (line.number >= options.first && line.number <= options.last) lineTokens(line, tokens);
+      [&](const trundlet::LineFacts& facts) {
+        if (facts.number >= options.first && facts.number <= options.last) {
+          lineTokens(facts, line, tokens);
+        }
       },
       options);
   return tokens;
