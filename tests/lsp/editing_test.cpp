@@ -35,25 +35,6 @@ const std::string kScript =
 
 Json range(Json start, Json end) { return {{"start", std::move(start)}, {"end", std::move(end)}}; }
 
-// `text` with the edits of a workspace edit's changes to `uri` applied, for
-// ASCII text whose lines end in "\n".
-std::string applied(std::string text, const Json& edits) {
-  auto offset = [&](const Json& position) {
-    std::size_t at = 0;
-    for (std::size_t line = 0; line < position["line"].get<std::size_t>(); ++line) at = text.find('\n', at) + 1;
-    return at + position["character"].get<std::size_t>();
-  };
-  std::vector<Json> sorted(edits.begin(), edits.end());
-  std::sort(sorted.begin(), sorted.end(), [&](const Json& a, const Json& b) {
-    return offset(a["range"]["start"]) > offset(b["range"]["start"]);
-  });
-  for (const Json& edit : sorted) {
-    std::size_t from = offset(edit["range"]["start"]), to = offset(edit["range"]["end"]);
-    text.replace(from, to - from, edit["newText"].get<std::string>());
-  }
-  return text;
-}
-
 class Editing : public testing::Test {
  protected:
   void SetUp() override {
@@ -83,7 +64,7 @@ TEST_F(Editing, AQuickFixMendsItsReport) {
   const Json& edits = actions[0]["edit"]["changes"][uri];
   EXPECT_EQ(edits, Json::array({{{"range", range(at(10, 0), at(10, 2))}, {"newText", "IF"}}}));
   client.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 2}}},
-                                           {"contentChanges", {{{"text", applied(kScript, edits)}}}}});
+                                           {"contentChanges", {{{"text", appliedEdits(kScript, edits)}}}}});
   Json after = client.diagnostics(uri);
   ASSERT_EQ(after["diagnostics"].size(), 1u) << after.dump();
   EXPECT_EQ(after["diagnostics"][0]["message"].get<std::string>().rfind("unknown escape", 0), 0u);
@@ -108,7 +89,7 @@ TEST_F(Editing, RenameTakesTheHeaderAndEveryCall) {
   params["newName"] = "MEAN";
   Json edits = result("textDocument/rename", params)["changes"][uri];
   EXPECT_EQ(edits.size(), 3u) << edits.dump();
-  std::string renamed = applied(kScript, edits);
+  std::string renamed = appliedEdits(kScript, edits);
   std::string expected = trundlet::translateBytes(kScript).cpp;
   for (std::size_t at = expected.find("AVG("); at != std::string::npos; at = expected.find("AVG(", at)) {
     expected.replace(at, 3, "MEAN");

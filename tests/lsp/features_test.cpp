@@ -292,22 +292,6 @@ TEST_F(Features, CompletionOffersKeywordsRuntimeAndOwnFunctions) {
 namespace lsp_test {
 namespace {
 
-// `text` with the edits of a formatting answer applied, for ASCII text
-// whose lines end in "\n" (where characters are bytes).
-std::string applied(std::string text, const Json& edits) {
-  auto offset = [&](const Json& position) {
-    std::size_t at = 0;
-    for (std::size_t line = 0; line < position["line"].get<std::size_t>(); ++line) at = text.find('\n', at) + 1;
-    return at + position["character"].get<std::size_t>();
-  };
-  // From the last edit back, so that each one's positions still hold.
-  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
-    std::size_t from = offset((*edit)["range"]["start"]), to = offset((*edit)["range"]["end"]);
-    text.replace(from, to - from, (*edit)["newText"].get<std::string>());
-  }
-  return text;
-}
-
 TEST(Formatting, IsTrundletFormatWhateverTheClientsOptions) {
   struct Case {
     const char* what;
@@ -335,8 +319,8 @@ TEST(Formatting, IsTrundletFormatWhateverTheClientsOptions) {
                                    {{"textDocument", {{"uri", uri}}}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}});
     ASSERT_TRUE(response["result"].is_array()) << response.dump();
     std::string expected = c.formatted.empty() ? c.text : c.formatted;
-    EXPECT_EQ(applied(c.text, response["result"]), expected);
-    EXPECT_EQ(applied(c.text, response["result"]), trundlet::reindent(c.text).text) << "not trundlet-format's";
+    EXPECT_EQ(appliedEdits(c.text, response["result"]), expected);
+    EXPECT_EQ(appliedEdits(c.text, response["result"]), trundlet::reindent(c.text).text) << "not trundlet-format's";
     if (c.formatted.empty()) {
       EXPECT_TRUE(response["result"].empty());
     }
@@ -353,7 +337,7 @@ TEST(Formatting, ARangeReindentsOnlyTheLinesItTouches) {
                                  {{"textDocument", {{"uri", uri}}},
                                   {"range", {{"start", at(3, 2)}, {"end", at(5, 0)}}},
                                   {"options", {{"tabSize", 8}, {"insertSpaces", false}}}});
-  EXPECT_EQ(applied(text, response["result"]), "ENTRY\nIF a\nF_NL\n\tIF b\n\t\tF_NL\nENDIF\nENDIF\n");
+  EXPECT_EQ(appliedEdits(text, response["result"]), "ENTRY\nIF a\nF_NL\n\tIF b\n\t\tF_NL\nENDIF\nENDIF\n");
 }
 
 }  // namespace
