@@ -339,7 +339,7 @@ Json workspaceSymbolsJson(const std::vector<FileSymbols>& files, Encoding encodi
       Json json = Json::object();
       json["name"] = symbol.name;
       json["kind"] = kFunctionSymbol;
-      json["location"] = locationJson(file.uri, file.document, symbol.selection, encoding);
+      json["location"] = locationJson(file.uri, *file.document, symbol.selection, encoding);
       out.push_back(std::move(json));
     }
   }

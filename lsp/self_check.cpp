@@ -15,6 +15,7 @@
 #include "documents.h"
 #include "problem.h"
 #include "server.h"
+#include "standard_streams.h"
 #include "whole_io.h"
 
 namespace trundlet_lsp {
@@ -289,7 +290,7 @@ bool checkFiles(const std::vector<std::string>& paths, std::ostream& out, std::o
   for (const std::string& path : paths) {
     std::string text;
     if (support::Problem problem = support::readFile(path, text)) {
-      errors << "trundlet-lsp: " << support::explained(trundlet::quoted(path), problem) << '\n';
+      errors << support::errorLine("trundlet-lsp", support::explained(trundlet::quoted(path), problem));
       return false;
     }
     Check check(text, sink.get(), errors);

@@ -102,15 +102,17 @@ std::vector<FileSymbols> workspaceSymbols(
   for (const auto& [uri, document] : open) {
     seen.insert(pathOfUri(uri));
     std::vector<Symbol> symbols = matching(*document, query);
-    if (!symbols.empty()) found.push_back({uri, *document, std::move(symbols)});
+    if (!symbols.empty()) found.push_back({uri, document, nullptr, std::move(symbols)});
   }
   if (root.empty()) return found;
   for (const std::string& path : scriptsUnder(root)) {
     std::string text;
     if (seen.count(path) != 0 || support::readFile(path, text)) continue;
-    Document document(std::move(text), 0);
-    std::vector<Symbol> symbols = matching(document, query);
-    if (!symbols.empty()) found.push_back({uriOfPath(path), std::move(document), std::move(symbols)});
+    auto document = std::make_unique<Document>(std::move(text), 0);
+    std::vector<Symbol> symbols = matching(*document, query);
+    if (symbols.empty()) continue;
+    const Document* kept = document.get();
+    found.push_back({uriOfPath(path), kept, std::move(document), std::move(symbols)});
   }
   return found;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ std::string uriOfPath(const std::string& path);
 // The functions of one file whose names hold `query` (letters of either case alike).
 struct FileSymbols {
   std::string uri;
-  Document document;  // the text the ranges are in
+  const Document* document;         // the text the ranges are in
+  std::unique_ptr<Document> owned;  // that document, for a file that is not open
   std::vector<Symbol> symbols;
 };
 
