@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <trundlet/trundlet.h>
+
 #include "completion.h"
 #include "navigation.h"
 
@@ -12,10 +14,24 @@ namespace {
 
 constexpr std::string_view kCallPrefix = "F_";
 
+bool isNamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
 bool isCppName(std::string_view name) {
   if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  return std::all_of(name.begin(), name.end(), isNamePart);
+}
+
+// True when `name` stands as a whole word in the C++ that `document`
+// translates to, the prelude's included: a keyword, a type, main or a
+// variable that the new name would clash with.
+bool inCpp(const Document& document, const std::string& name) {
+  std::string cpp = trundlet::translateBytes(document.text()).cpp;
+  for (std::size_t at = cpp.find(name); at != std::string::npos; at = cpp.find(name, at + 1)) {
+    bool starts = at == 0 || !isNamePart(cpp[at - 1]);
+    bool ends = at + name.size() == cpp.size() || !isNamePart(cpp[at + name.size()]);
+    if (starts && ends) return true;
+  }
+  return false;
 }
 
 // True when the script or the runtime has a function of `name`.
@@ -55,6 +71,7 @@ Renamed renameFunction(const Document& document, std::size_t offset, std::string
   if (!isCppName(name)) return {{}, "\"" + name + "\" is no function name: letters, digits and _"};
   if (name == found->name.name) return {};
   if (taken(names, name)) return {{}, "a function \"" + name + "\" is there already"};
+  if (inCpp(document, name)) return {{}, "the C++ uses \"" + name + "\" already"};
   Renamed renamed;
   for (const NameAt& at : names) {
     if (at.name.name != found->name.name) continue;

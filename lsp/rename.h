@@ -25,8 +25,9 @@ struct Renamed {
 
 // The edits that rename the function at byte `offset` to `name` ("NEW" or
 // "F_NEW"): in its headers and every call. Refused where renameTarget
-// finds nothing, for a name that is no C++ name, and for one that a
-// function of the script or of the runtime already has.
+// finds nothing, for a name that is no C++ name, for one that a function
+// of the script or of the runtime already has, and for one that the C++
+// uses already (a keyword, a type, main, a variable).
 Renamed renameFunction(const Document& document, std::size_t offset, std::string name);
 
 // The names of the function at byte `offset`: its headers' and calls', in

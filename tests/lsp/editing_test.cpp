@@ -96,7 +96,7 @@ TEST_F(Editing, RenameTakesTheHeaderAndEveryCall) {
   }
   EXPECT_EQ(trundlet::translateBytes(renamed).cpp, expected);
   // A name that is taken, or no name, is refused with a reason.
-  for (const char* name : {"PRINT", "F_PRINT", "2x", "a b", ""}) {
+  for (const char* name : {"PRINT", "F_PRINT", "2x", "a b", "", "main", "int", "m"}) {
     params["newName"] = name;
     Json response = client.request("textDocument/rename", params);
     EXPECT_EQ(response["error"]["code"], -32803) << name << response.dump();
