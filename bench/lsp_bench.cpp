@@ -412,17 +412,24 @@ BENCHMARK(BM_LspCompileWhileTypingThousandLines)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-// The whole document's semantic tokens, found (the feature) and packed as
-// the server answers them (the JSON edge), against translating the same
-// bytes into C++ in memory, turn about in each iteration; the iteration's
-// time is the tokens' found and packed.
+// The whole document's semantic tokens, found (the feature), packed as the
+// server answers them (the JSON edge), and asked of the server through its
+// protocol as an editor asks them; against translating the same script
+// into C++ in memory, and against `trundlet --quiet` on it; each in turn
+// in every iteration, whose time is the tokens' asked of the server.
 void BM_LspSemanticTokensTenThousandLines(benchmark::State& state) {
-  const std::string text = tenThousandLines();
+  const std::string path = bench::scratchDir() + "/lsp-tokens.trd";
+  bench::writeMixedScript(path, 10000);
+  const std::string text = readAll(path);
   trundlet_lsp::Document document(text, 1);
-  std::vector<double> found, packed, translating, foundRatios, packedRatios;
+  Server server;
+  server.send(frame(didOpen("file:///tokens.trd", 1, text)));
+  server.readMessage();  // its diagnostics
+  std::vector<double> found, packed, asked, translating, quiet;
   auto since = [](Clock::time_point start, Clock::time_point end) {
     return std::chrono::duration<double>(end - start).count();
   };
+  int id = 100;
   for (auto _ : state) {
     auto start = Clock::now();
     std::vector<trundlet_lsp::Token> tokens = trundlet_lsp::semanticTokens(document);
@@ -431,28 +438,34 @@ void BM_LspSemanticTokensTenThousandLines(benchmark::State& state) {
         trundlet_lsp::semanticTokensJson(document, tokens, trundlet_lsp::Encoding::utf16);
     auto answered = Clock::now();
     trundlet::Translation translation = trundlet::translateBytes(text);
+    auto translated = Clock::now();
+    server.send(frame({{"jsonrpc", "2.0"}, {"id", ++id}, {"method", "textDocument/semanticTokens/full"},
+                       {"params", {{"textDocument", {{"uri", "file:///tokens.trd"}}}}}}));
+    std::string response = server.readMessage();
     auto end = Clock::now();
     benchmark::DoNotOptimize(json);
     benchmark::DoNotOptimize(translation);
+    benchmark::DoNotOptimize(response);
     found.push_back(since(start, middle));
     packed.push_back(since(start, answered));
-    translating.push_back(since(answered, end));
-    foundRatios.push_back(found.back() / translating.back());
-    packedRatios.push_back(packed.back() / translating.back());
-    state.SetIterationTime(packed.back());
+    translating.push_back(since(answered, translated));
+    asked.push_back(since(translated, end));
+    quiet.push_back(quietRun(path));
+    state.SetIterationTime(asked.back());
   }
-  for (auto* times : {&found, &packed, &translating, &foundRatios, &packedRatios}) {
-    std::sort(times->begin(), times->end());
-  }
-  state.counters["found_best_ms"] = found.front() * 1e3;
-  state.counters["packed_best_ms"] = packed.front() * 1e3;
-  state.counters["translate_best_ms"] = translating.front() * 1e3;
-  state.counters["found_ratio"] = foundRatios[foundRatios.size() / 2];
-  state.counters["packed_ratio"] = packedRatios[packedRatios.size() / 2];
+  auto median = [](std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  };
+  state.counters["found_ms"] = median(found) * 1e3;
+  state.counters["packed_ms"] = median(packed) * 1e3;
+  state.counters["asked_ms"] = median(asked) * 1e3;
+  state.counters["translate_ms"] = median(translating) * 1e3;
+  state.counters["quiet_ms"] = median(quiet) * 1e3;
 }
 BENCHMARK(BM_LspSemanticTokensTenThousandLines)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(200);
+    ->Iterations(100);
 
 }  // namespace
