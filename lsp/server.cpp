@@ -150,6 +150,11 @@ void Server::registerEditing() {
   });
   dispatcher_.onRequest("textDocument/codeAction", [this](const Json& p) {
     const Document& document = documentOf(p);
+    // A client that asks for other kinds only gets none: every action here is a quickfix.
+    const Json only = p.value("/context/only"_json_pointer, Json());
+    if (only.is_array() && std::find(only.begin(), only.end(), "quickfix") == only.end()) {
+      return Json::array();
+    }
     ByteRange range = bytesOf(document, rangeFrom(p.at("range")), encoding_);
     return quickFixesJson(uriOf(p), document, quickFixes(document, range.from, range.to), encoding_);
   });

@@ -74,6 +74,10 @@ TEST_F(Editing, AQuickFixMendsItsReport) {
   ASSERT_EQ(actions.size(), 3u) << actions.dump();
   EXPECT_EQ(actions[0]["title"], "Write the @ out: @AQ");
   EXPECT_EQ(capabilities["codeActionProvider"]["codeActionKinds"], Json::array({"quickfix"}));
+  // Asked for other kinds only: none.
+  actions = result("textDocument/codeAction", {{"textDocument", document()}, {"range", range(at(10, 2), at(10, 2))},
+                                               {"context", {{"diagnostics", Json::array()}, {"only", {"refactor"}}}}});
+  EXPECT_EQ(actions, Json::array());
 }
 
 // Rename: refused off a function of the script's own; the renamed script
