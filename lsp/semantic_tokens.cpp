@@ -29,8 +29,12 @@ class LineTokens {
     for (const trundlet::Escape& escape : line_->escapes) {
       escapes.push_back({escape.at, std::min(escape.letterAt + 1, line_->size)});
     }
-    std::sort(tokens_.begin(), tokens_.end(),
-              [](const Piece& a, const Piece& b) { return a.span.begin < b.span.begin; });
+    // They come in line order as lineTokens adds them; sorted all the same
+    // should a line ever give them otherwise.
+    auto before = [](const Piece& a, const Piece& b) { return a.span.begin < b.span.begin; };
+    if (!std::is_sorted(tokens_.begin(), tokens_.end(), before)) {
+      std::sort(tokens_.begin(), tokens_.end(), before);
+    }
     std::size_t next = 0;  // the first escape not yet written
     for (const Piece& piece : tokens_) {
       std::size_t at = piece.span.begin;
@@ -77,11 +81,11 @@ void lineTokens(const trundlet::LineFacts& line, LineTokens& tokens, std::vector
     }
   }
   if (line.call) tokens.add(line.call->span, TokenType::function);
-  tokens.add(line.target, TokenType::variable);
   for (const trundlet::Literal& literal : line.literals) {
     tokens.add(literal.span,
                literal.kind == trundlet::Literal::Kind::number ? TokenType::number : TokenType::string);
   }
+  tokens.add(line.target, TokenType::variable);
   tokens.takeInto(out);
 }
 
