@@ -56,12 +56,12 @@ class Positions {
   // Every range and position in `json`: none out of the document, none backwards.
   std::string unsound(const Json& json) const {
     if (json.is_object() && json.contains("start") && json.contains("end")) {
-      if (!sound(json["start"]) || !sound(json["end"])) return "a range out of the document: " + json.dump();
+      if (!sound(json["start"]) || !sound(json["end"])) return "a range out of the document: " + serialize(json);
       if (offsetOf(json["start"]) > offsetOf(json["end"])) return "a range that ends before it starts";
       return {};
     }
     if (json.is_object() && json.contains("line") && json.contains("character")) {
-      return sound(json) ? std::string() : "a position out of the document: " + json.dump();
+      return sound(json) ? std::string() : "a position out of the document: " + serialize(json);
     }
     if (json.is_structured()) {
       for (const Json& member : json) {
@@ -111,10 +111,17 @@ std::string renamedCpp(std::string cpp, const std::string& from, const std::stri
   return cpp;
 }
 
+// `text` as a client sends it: bytes that are not UTF-8 replaced, as an
+// editor does when it reads such a file, so that the check and the server
+// hold the same text.
+std::string asSent(const std::string& text) {
+  return Json::parse(serialize(Json(text))).get<std::string>();
+}
+
 class Check {
  public:
   Check(const std::string& text, int sink, std::ostream& log)
-      : document_(text, 1), positions_(document_), server_(-1, sink, log) {}
+      : document_(asSent(text), 1), positions_(document_), server_(-1, sink, log) {}
 
   std::optional<Failure> run();
   std::size_t requests() const { return requests_; }
@@ -146,13 +153,13 @@ class Check {
 Json Check::ask(const std::string& method, Json params, const Position& at, bool mayRefuse) {
   Json request = {{"jsonrpc", "2.0"}, {"id", nextId_++}, {"method", method}, {"params", std::move(params)}};
   ++requests_;
-  std::optional<Json> reply = server_.handle(request.dump());
+  std::optional<Json> reply = server_.handle(serialize(request));
   if (!reply) {
     fail(at, method, "no answer");
     return nullptr;
   }
   if (reply->contains("error")) {
-    if (!mayRefuse) fail(at, method, "an error: " + (*reply)["error"].dump());
+    if (!mayRefuse) fail(at, method, "an error: " + serialize((*reply)["error"]));
     return nullptr;
   }
   if (std::string found = positions_.unsound((*reply)["result"]); !found.empty()) fail(at, method, found);
@@ -161,7 +168,7 @@ Json Check::ask(const std::string& method, Json params, const Position& at, bool
 
 void Check::tell(const std::string& method, Json params) {
   Json notification = {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
-  server_.handle(notification.dump());
+  server_.handle(serialize(notification));
 }
 
 std::optional<Failure> Check::run() {
@@ -283,7 +290,20 @@ void Check::semanticTokens(const Json& answer) {
   }
 }
 
+// "LINE:CHARACTER: METHOD: WHAT", counted from 1.
+std::string described(const Failure& failure) {
+  return std::to_string(failure.at.line + 1) + ':' + std::to_string(failure.at.character + 1) + ": " +
+         failure.method + ": " + failure.what;
+}
+
 }  // namespace
+
+std::string checkScript(const std::string& text, std::ostream& log) {
+  support::Descriptor sink(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  Check check(text, sink.get(), log);
+  std::optional<Failure> failure = check.run();
+  return failure ? described(*failure) : std::string();
+}
 
 bool checkFiles(const std::vector<std::string>& paths, std::ostream& out, std::ostream& errors) {
   support::Descriptor sink(::open("/dev/null", O_WRONLY | O_CLOEXEC));
@@ -295,8 +315,7 @@ bool checkFiles(const std::vector<std::string>& paths, std::ostream& out, std::o
     }
     Check check(text, sink.get(), errors);
     if (std::optional<Failure> failure = check.run()) {
-      errors << path << ':' << failure->at.line + 1 << ':' << failure->at.character + 1 << ": " << failure->method
-             << ": " << failure->what << '\n';
+      errors << path << ':' << described(*failure) << '\n';
       return false;
     }
     out << path << ": " << check.requests() << " requests at " << check.places()

@@ -15,4 +15,9 @@ namespace trundlet_lsp {
 // of every file held.
 bool checkFiles(const std::vector<std::string>& paths, std::ostream& out, std::ostream& errors);
 
+// Checks the script `text` as checkFiles checks a file's: empty when every
+// answer held, else the first failure ("LINE:CHARACTER: METHOD: WHAT").
+// What the server logs goes to `log`.
+std::string checkScript(const std::string& text, std::ostream& log);
+
 }  // namespace trundlet_lsp
