@@ -43,7 +43,9 @@ std::vector<std::string> scriptsUnder(const std::string& root) {
   std::vector<std::string> paths;
   std::error_code error;
   fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error);
-  for (; !error && walk != fs::recursive_directory_iterator() && paths.size() < kMostWorkspaceFiles;
+  std::size_t looked = 0;
+  for (; !error && walk != fs::recursive_directory_iterator() && paths.size() < kMostWorkspaceFiles &&
+         ++looked <= kMostWorkspaceEntries;
        walk.increment(error)) {
     const fs::directory_entry& entry = *walk;
     std::string name = entry.path().filename().string();

@@ -26,8 +26,11 @@ struct FileSymbols {
   std::vector<Symbol> symbols;
 };
 
-// The most files of the folder read for one request, and the largest read.
+// The most files of the folder read for one request, the most entries of
+// its tree looked at (a folder as wide as a home does not hold up the
+// answer), and the largest file read.
 inline constexpr std::size_t kMostWorkspaceFiles = 5000;
+inline constexpr std::size_t kMostWorkspaceEntries = 100000;
 inline constexpr std::size_t kLargestWorkspaceFile = std::size_t{16} << 20;
 
 // The symbols matching `query`: of each document in `open` (uri and
