@@ -13,6 +13,7 @@
 #include "descriptor.h"
 #include "diagnostics.h"
 #include "documents.h"
+#include "arguments.h"
 #include "problem.h"
 #include "server.h"
 #include "standard_streams.h"
@@ -308,17 +309,23 @@ std::string checkScript(const std::string& text, std::ostream& log) {
 bool checkFiles(const std::vector<std::string>& paths, std::ostream& out, std::ostream& errors) {
   support::Descriptor sink(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   for (const std::string& path : paths) {
+    // "-" is standard input, named as every program of the toolchain names it.
+    bool standardInput = path == "-";
+    std::string name = standardInput ? std::string(support::kStandardInputName) : path;
     std::string text;
-    if (support::Problem problem = support::readFile(path, text)) {
-      errors << support::errorLine("trundlet-lsp", support::explained(trundlet::quoted(path), problem));
+    support::Problem problem =
+        standardInput ? support::readAll(STDIN_FILENO, text) : support::readFile(path, text);
+    if (problem) {
+      errors << support::errorLine("trundlet-lsp",
+                                   support::explained("cannot read " + trundlet::quoted(name), problem));
       return false;
     }
     Check check(text, sink.get(), errors);
     if (std::optional<Failure> failure = check.run()) {
-      errors << path << ':' << described(*failure) << '\n';
+      errors << name << ':' << described(*failure) << '\n';
       return false;
     }
-    out << path << ": " << check.requests() << " requests at " << check.places()
+    out << name << ": " << check.requests() << " requests at " << check.places()
         << " positions, every answer sound\n";
   }
   return true;
