@@ -175,7 +175,7 @@ void Check::tell(const std::string& method, Json params) {
 std::optional<Failure> Check::run() {
   Position start;
   // No compiles: the check asks the server's own answers.
-  Json options = {{"compileOnSave", false}};
+  Json options = {{"compileOnSave", false}, {"compileWhileTyping", false}};
   ask("initialize", {{"processId", nullptr}, {"rootUri", nullptr}, {"capabilities", Json::object()},
                      {"initializationOptions", options}},
       start);
