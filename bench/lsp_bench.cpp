@@ -7,7 +7,8 @@
 // where the time of that didOpen goes; and the compile as you type of a
 // 1,000-line script, from didChange to the compiler's errors, beside
 // `c++ -fsyntax-only` of the same C++ after the same precompiled runtime
-// header.
+// header; and the semantic tokens of a 10,000-line script beside
+// translating the same script, turn about.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include "precompiled_prelude.h"
 #include "protocol.h"
 #include "scripts.h"
+#include "semantic_tokens.h"
 
 extern char** environ;
 
@@ -410,5 +412,60 @@ BENCHMARK(BM_LspCompileWhileTypingThousandLines)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+// The whole document's semantic tokens, found (the feature), packed as the
+// server answers them (the JSON edge), and asked of the server through its
+// protocol as an editor asks them; against translating the same script
+// into C++ in memory, and against `trundlet --quiet` on it; each in turn
+// in every iteration, whose time is the tokens' asked of the server.
+void BM_LspSemanticTokensTenThousandLines(benchmark::State& state) {
+  const std::string path = bench::scratchDir() + "/lsp-tokens.trd";
+  bench::writeMixedScript(path, 10000);
+  const std::string text = readAll(path);
+  trundlet_lsp::Document document(text, 1);
+  Server server;
+  server.send(frame(didOpen("file:///tokens.trd", 1, text)));
+  server.readMessage();  // its diagnostics
+  std::vector<double> found, packed, asked, translating, quiet;
+  auto since = [](Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double>(end - start).count();
+  };
+  int id = 100;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    std::vector<trundlet_lsp::Token> tokens = trundlet_lsp::semanticTokens(document);
+    auto middle = Clock::now();
+    nlohmann::json json =
+        trundlet_lsp::semanticTokensJson(document, tokens, trundlet_lsp::Encoding::utf16);
+    auto answered = Clock::now();
+    trundlet::Translation translation = trundlet::translateBytes(text);
+    auto translated = Clock::now();
+    server.send(frame({{"jsonrpc", "2.0"}, {"id", ++id}, {"method", "textDocument/semanticTokens/full"},
+                       {"params", {{"textDocument", {{"uri", "file:///tokens.trd"}}}}}}));
+    std::string response = server.readMessage();
+    auto end = Clock::now();
+    benchmark::DoNotOptimize(json);
+    benchmark::DoNotOptimize(translation);
+    benchmark::DoNotOptimize(response);
+    found.push_back(since(start, middle));
+    packed.push_back(since(start, answered));
+    translating.push_back(since(answered, translated));
+    asked.push_back(since(translated, end));
+    quiet.push_back(quietRun(path));
+    state.SetIterationTime(asked.back());
+  }
+  auto median = [](std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  };
+  state.counters["found_ms"] = median(found) * 1e3;
+  state.counters["packed_ms"] = median(packed) * 1e3;
+  state.counters["asked_ms"] = median(asked) * 1e3;
+  state.counters["translate_ms"] = median(translating) * 1e3;
+  state.counters["quiet_ms"] = median(quiet) * 1e3;
+}
+BENCHMARK(BM_LspSemanticTokensTenThousandLines)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 }  // namespace

@@ -2,7 +2,8 @@
 // the lines in order is the file; a call's name stands in its C++ where
 // the facts say, and a name renamed in the script is renamed there, while
 // an "F_" the facts call no call is none when renamed; the unknown escapes
-// are the reports; an assignment's spans cover its line.
+// are the reports; an assignment's spans cover its line; an invalid line's
+// mend gives it a kind.
 #include "facts_property.h"
 
 #include <algorithm>
@@ -190,6 +191,21 @@ std::string checkSpans(const LineFacts& facts, const FileLine& file, const std::
   return "";
 }
 
+// An invalid line, and no other, has a slip; its mend, made, gives a
+// statement of a kind.
+std::string checkSlip(const LineFacts& facts, const FileLine& line) {
+  if ((facts.kind == LineKind::invalid) != (facts.slip != trundlet::Slip::none))
+    return "a slip on a line of a kind, or none on an invalid line";
+  if (!facts.mend) return "";
+  if (facts.mend->span.begin > facts.mend->span.end || facts.mend->span.end > line.bytes().size())
+    return "a mend outside its line";
+  std::string mended(line.bytes().substr(0, facts.mend->span.begin));
+  mended.append(facts.mend->text).append(line.bytes().substr(facts.mend->span.end));
+  if (trundlet::statementKindOf(withoutTabs(mended)) == LineKind::invalid)
+    return "a mend that leaves the line invalid";
+  return "";
+}
+
 std::string checkLine(const LineFacts& facts, std::string_view input,
                       const std::vector<const trundlet::KeptReport*>& reports) {
   FileLine line(input.substr(facts.start, facts.size));
@@ -206,6 +222,7 @@ std::string checkLine(const LineFacts& facts, std::string_view input,
   if (broken.empty()) broken = checkEscapes(facts, line, reports);
   if (broken.empty() && statement) broken = checkKnownEscapes(facts, line, text);
   if (broken.empty()) broken = checkSpans(facts, line, text);
+  if (broken.empty()) broken = checkSlip(facts, line);
   return broken;
 }
 
@@ -245,6 +262,8 @@ std::string brokenFactsProperty(std::string_view input) {
     if (line.windowsLineEnd != reportedLineEnd ||
         line.windowsLineEnd != (endsInReturn && !sawReturn))
       return "the Windows line ends are not reported where first seen";
+    if (line.carriageReturn != (endsInReturn ? std::optional<std::size_t>(last) : std::nullopt))
+      return "a line's carriage return is not the last byte but tabs";
     sawReturn = sawReturn || endsInReturn;
     std::string broken = checkLine(line, input, reports);
     if (!broken.empty()) return broken + " (line " + std::to_string(line.number) + ")";

@@ -1,9 +1,7 @@
 // Keywords, the prelude's function heads and the outline's blocks.
 #include "completion.h"
 
-#include <array>
 #include <sstream>
-#include <utility>
 
 #include <trundlet/trundlet.h>
 
@@ -45,26 +43,27 @@ const std::vector<RuntimeFunction>& runtimeFunctions() {
 
 }  // namespace
 
+const std::vector<CompletionItem>& runtimeCompletions() {
+  static const std::vector<CompletionItem> items = [] {
+    std::vector<CompletionItem> found;
+    for (const RuntimeFunction& function : runtimeFunctions()) {
+      found.push_back({function.label, Kind::function, function.head, function.label});
+    }
+    return found;
+  }();
+  return items;
+}
+
 std::vector<CompletionItem> completionItems(const Document& document) {
-  // A keyword that takes a value comes with the space that must follow it.
-  static const std::array<std::pair<const char*, const char*>, 10> keywords = {
-      {{"IF", "IF "},
-       {"ELSEIF", "ELSEIF "},
-       {"ELSE", "ELSE"},
-       {"ENDIF", "ENDIF"},
-       {"WHILE", "WHILE "},
-       {"ENDWHILE", "ENDWHILE"},
-       {"WAIT", "WAIT "},
-       {"TOSS", "TOSS "},
-       {"ENDDEF", "ENDDEF"},
-       {"ENTRY", "ENTRY"}}};
+  // The core's keywords; one that takes a value comes with the space that must follow it.
   std::vector<CompletionItem> items;
-  for (const auto& [label, insert] : keywords) {
-    items.push_back({label, Kind::keyword, "keyword", insert});
+  for (const trundlet::Keyword& keyword : trundlet::keywords()) {
+    std::string_view text = keyword.text;
+    std::string_view label = text.back() == ' ' ? text.substr(0, text.size() - 1) : text;
+    items.push_back({std::string(label), Kind::keyword, "keyword", std::string(text)});
   }
-  for (const RuntimeFunction& function : runtimeFunctions()) {
-    items.push_back({function.label, Kind::function, function.head, function.label});
-  }
+  const std::vector<CompletionItem>& runtime = runtimeCompletions();
+  items.insert(items.end(), runtime.begin(), runtime.end());
   for (const trundlet::Block& block : trundlet::outline(document.text()).blocks) {
     if (block.name.empty()) continue;
     items.push_back({"F_" + block.name, Kind::function,

@@ -17,6 +17,9 @@ struct CompletionItem {
   std::string insert;  // what goes in its place
 };
 
+// The runtime functions of the prelude, "F_NAME" with its C++ head as the detail.
+const std::vector<CompletionItem>& runtimeCompletions();
+
 // Every completion item for `document`: the keywords, the runtime
 // functions, then the script's own.
 std::vector<CompletionItem> completionItems(const Document& document);

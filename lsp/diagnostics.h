@@ -20,12 +20,20 @@ struct Diagnostic {
   std::string message;
 };
 
+// The message of the report of a script's Windows line ends.
+inline constexpr std::string_view kWindowsLineEnds =
+    "the line ends with a carriage return (Windows line ends?)";
+
+// What the translator reports on the line of `line` in `document`, added to `found`.
+void lineDiagnostics(const Document& document, const trundlet::LineFacts& line,
+                     std::vector<Diagnostic>& found);
+
 // What the translator reports on `document`, in line order, as warnings
 // from "trundlet".
 std::vector<Diagnostic> translatorDiagnostics(const Document& document);
 
-// Why the translator finds no kind for `line` (as it reads it, tabs
-// removed), in a sentence that suggests the fix.
-std::string whyInvalid(std::string_view line);
+// Why the translator finds no kind for the invalid line of `line`, the
+// core's slip put in a sentence that suggests the fix.
+std::string whyInvalid(const trundlet::LineFacts& line);
 
 }  // namespace trundlet_lsp

@@ -69,6 +69,8 @@ class Documents {
   void close(const std::string& uri) { documents_.erase(uri); }
   // The open document at `uri`, or nullptr.
   Document* find(const std::string& uri);
+  // Every open document, by uri.
+  const std::map<std::string, Document>& all() const { return documents_; }
 
  private:
   std::map<std::string, Document> documents_;

@@ -33,15 +33,15 @@ std::string escapeHover(char letter) {
          "`@A` stands for an `@`, `@_` for a space.";
 }
 
-// The markdown for the line of `facts`, `text` as the translator reads it.
-std::string lineHover(const trundlet::LineFacts& facts, const std::string& text) {
+// The markdown for the line of `facts`.
+std::string lineHover(const trundlet::LineFacts& facts) {
   switch (facts.kind) {
     case LineKind::comment:
       return "A comment: it gives no C++.";
     case LineKind::entry:
       return "The main section starts here:\n\n" + cppBlock(facts.cpp);
     case LineKind::invalid:
-      return "An invalid line: " + whyInvalid(text) + ".\n\nIt becomes an empty line in the C++.";
+      return "An invalid line: " + whyInvalid(facts) + ".\n\nIt becomes an empty line in the C++.";
     default:
       return cppBlock(facts.cpp);
   }
@@ -57,7 +57,7 @@ std::optional<Hover> hover(const Document& document, std::size_t offset) {
   // An "@" that ends the line has no letter to tell of.
   std::string markdown = escape && escape->letterAt < line.size
                              ? escapeHover(escape->letter)
-                             : lineHover(line, document.scriptLineWithoutTabs(line.number));
+                             : lineHover(line);
   return Hover{std::move(markdown), document.wholeLine(line.number)};
 }
 

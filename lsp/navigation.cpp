@@ -6,14 +6,8 @@
 namespace trundlet_lsp {
 namespace {
 
-// A function's name in a line, as the facts tell it: a header's or a call's.
-struct NameAt {
-  std::size_t lineStart;
-  trundlet::FunctionName name;
-  bool defines;
-};
+}  // namespace
 
-// Every definition and call of `document`, in line order.
 std::vector<NameAt> namesOf(const Document& document) {
   std::vector<NameAt> names;
   trundlet::FactsOptions options;
@@ -32,16 +26,22 @@ ByteRange bytesOf(const NameAt& found) {
   return {found.lineStart + found.name.span.begin, found.lineStart + found.name.span.end};
 }
 
-// The name of the function called or defined at `offset`; none when the
-// offset is on no call or header's name.
-std::optional<std::string> functionAt(const Document& document, std::size_t offset) {
+std::optional<NameAt> nameAt(const Document& document, std::size_t offset) {
   std::optional<LineAt> spot = document.lineAt(offset, false);
   if (!spot) return std::nullopt;
   const trundlet::LineFacts& line = spot->facts;
   const std::optional<trundlet::FunctionName>& name = line.definition ? line.definition : line.call;
   // The offset may stand just after the name, where a cursor ends a word.
   if (!name || spot->at < name->span.begin || spot->at > name->span.end) return std::nullopt;
-  return name->name;
+  return NameAt{line.start, *name, line.definition.has_value()};
+}
+
+namespace {
+
+std::optional<std::string> functionAt(const Document& document, std::size_t offset) {
+  std::optional<NameAt> found = nameAt(document, offset);
+  if (!found) return std::nullopt;
+  return found->name.name;
 }
 
 }  // namespace

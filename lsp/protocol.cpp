@@ -1,6 +1,7 @@
 // Positions counted in the agreed encoding, and the protocol's objects.
 #include "protocol.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -107,6 +108,12 @@ std::optional<std::size_t> offsetFrom(const Document& document, const Json& json
   return document.lines().offsetOf(document.text(), position, encoding);
 }
 
+ByteRange bytesOf(const Document& document, const Range& range, Encoding encoding) {
+  const LineIndex& lines = document.lines();
+  return {lines.offsetOf(document.text(), range.start, encoding),
+          lines.offsetOf(document.text(), range.end, encoding)};
+}
+
 std::optional<ByteRange> linesTouched(const Document& document, const Range& range) {
   const LineIndex& lines = document.lines();
   std::size_t first = range.start.line;
@@ -120,11 +127,8 @@ void applyChange(Document& document, const Json& change, Encoding encoding) {
   const std::string& text = change.at("text").get_ref<const std::string&>();
   auto range = change.find("range");
   if (range == change.end() || !range->is_object()) return document.replaceAll(text);
-  Range bounds = rangeFrom(*range);
-  const LineIndex& lines = document.lines();
-  std::size_t from = lines.offsetOf(document.text(), bounds.start, encoding);
-  std::size_t to = lines.offsetOf(document.text(), bounds.end, encoding);
-  document.replace(from, to, text);
+  ByteRange bytes = bytesOf(document, rangeFrom(*range), encoding);
+  document.replace(bytes.from, bytes.to, text);
 }
 
 Json rangeJson(const Document& document, ByteRange range, Encoding encoding) {
@@ -228,6 +232,116 @@ Json completionJson(const std::vector<CompletionItem>& items) {
                    {"kind", kind},
                    {"detail", item.detail},
                    {"insertText", item.insert}});
+  }
+  return out;
+}
+
+Json quickFixesJson(const std::string& uri, const Document& document,
+                    const std::vector<QuickFix>& fixes, Encoding encoding) {
+  Json out = Json::array();
+  for (const QuickFix& fix : fixes) {
+    Json action = Json::object();
+    action["title"] = fix.title;
+    action["kind"] = "quickfix";
+    action["diagnostics"] = diagnosticsJson(document, {fix.fixes}, encoding);
+    action["edit"]["changes"][uri] = editsJson(document, fix.edits, encoding);
+    out.push_back(std::move(action));
+  }
+  return out;
+}
+
+Json signatureJson(const Signature& signature) {
+  Json parameters = Json::array();
+  for (const std::string& parameter : signature.parameters) parameters.push_back({{"label", parameter}});
+  Json one = Json::object();
+  one["label"] = signature.label;
+  one["parameters"] = std::move(parameters);
+  Json json = Json::object();
+  json["signatures"] = Json::array({std::move(one)});
+  json["activeSignature"] = 0;
+  json["activeParameter"] = signature.active;
+  return json;
+}
+
+Json inlayHintsJson(const Document& document, const std::vector<InlayHint>& hints,
+                    Encoding encoding) {
+  constexpr int kParameterHint = 2;
+  Json out = Json::array();
+  PositionCursor cursor(document.lines(), document.text(), encoding);
+  for (const InlayHint& hint : hints) {
+    Json json = Json::object();
+    json["position"] = positionJson(cursor.positionOf(hint.at));
+    json["label"] = hint.label;
+    json["kind"] = kParameterHint;
+    json["paddingRight"] = true;
+    out.push_back(std::move(json));
+  }
+  return out;
+}
+
+Json foldingJson(const Document& document, const std::vector<Fold>& folds, Encoding encoding) {
+  const LineIndex& lines = document.lines();
+  Json out = Json::array();
+  for (const Fold& fold : folds) {
+    Json json = Json::object();
+    json["startLine"] = lines.positionOf(document.text(), lines.scriptLineStart(fold.first), encoding).line;
+    json["endLine"] = lines.positionOf(document.text(), lines.scriptLineStart(fold.last), encoding).line;
+    out.push_back(std::move(json));
+  }
+  return out;
+}
+
+Json semanticTokensJson(const Document& document, const std::vector<Token>& tokens,
+                        Encoding encoding) {
+  const LineIndex& lines = document.lines();
+  PositionCursor cursor(lines, document.text(), encoding);
+  // The array is made at its size: grown an element at a time it costs
+  // more than finding the tokens.
+  Json json = Json::object();
+  Json& packed = json["data"] = Json::array();
+  Json::array_t& data = packed.get_ref<Json::array_t&>();
+  data.reserve(tokens.size() * 5);
+  Position previous;
+  for (const Token& token : tokens) {
+    Position start = cursor.positionOf(token.range.from);
+    // A token that a lone carriage return cuts ends with the protocol's line.
+    std::size_t lineEnd = lines.protocolLineEnd(document.text(), start.line);
+    Position end = cursor.positionOf(std::min(token.range.to, lineEnd));
+    if (end.line != start.line || end.character <= start.character) continue;
+    bool sameLine = start.line == previous.line;
+    data.emplace_back(start.line - previous.line);
+    data.emplace_back(sameLine ? start.character - previous.character : start.character);
+    data.emplace_back(end.character - start.character);
+    data.emplace_back(static_cast<std::size_t>(token.type));
+    data.emplace_back(token.declaration ? 1 : 0);
+    previous = start;
+  }
+  return json;
+}
+
+Json highlightsJson(const Document& document, const std::vector<std::pair<ByteRange, bool>>& found,
+                    Encoding encoding) {
+  constexpr int kRead = 2, kWrite = 3;
+  Json out = Json::array();
+  for (const auto& [range, defines] : found) {
+    Json json = Json::object();
+    json["range"] = rangeJson(document, range, encoding);
+    json["kind"] = defines ? kWrite : kRead;
+    out.push_back(std::move(json));
+  }
+  return out;
+}
+
+Json workspaceSymbolsJson(const std::vector<FileSymbols>& files, Encoding encoding) {
+  Json out = Json::array();
+  for (const FileSymbols& file : files) {
+    for (const Symbol& symbol : file.symbols) {
+      Json json = Json::object();
+      json["name"] = symbol.name;
+      json["kind"] = kFunctionSymbol;
+      json["location"] = locationJson(file.uri, *file.document, symbol.selection, encoding);
+      out.push_back(std::move(json));
+    }
   }
   return out;
 }

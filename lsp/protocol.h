@@ -10,13 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "calls.h"
+#include "code_actions.h"
+#include "folding.h"
 #include "completion.h"
 #include "diagnostics.h"
 #include "documents.h"
 #include "formatting.h"
 #include "hover.h"
 #include "rpc.h"
+#include "semantic_tokens.h"
 #include "symbols.h"
+#include "workspace_symbols.h"
 
 namespace trundlet_lsp {
 
@@ -30,6 +35,9 @@ Range rangeFrom(const Json& json);
 // is past the document's last.
 std::optional<std::size_t> offsetFrom(const Document& document, const Json& json,
                                       Encoding encoding);
+
+// The bytes of `range` in `document`, its positions clamped as offsetOf does.
+ByteRange bytesOf(const Document& document, const Range& range, Encoding encoding);
 
 // The bytes from the start of the first line that `range` touches to the
 // start of its last, for re-indenting those lines: a line that the range
@@ -71,5 +79,30 @@ Json symbolsJson(const Document& document, const std::vector<Symbol>& symbols, E
 Json hoverJson(const Document& document, const Hover& hover, Encoding encoding);
 
 Json completionJson(const std::vector<CompletionItem>& items);
+
+Json signatureJson(const Signature& signature);
+
+Json inlayHintsJson(const Document& document, const std::vector<InlayHint>& hints,
+                    Encoding encoding);
+
+// Ranges of whole lines, in the protocol's lines.
+Json foldingJson(const Document& document, const std::vector<Fold>& folds, Encoding encoding);
+
+// The tokens as the protocol packs them: five numbers each, each position
+// counted on from the token before.
+Json semanticTokensJson(const Document& document, const std::vector<Token>& tokens,
+                        Encoding encoding);
+
+// DocumentHighlights: a header's name written, a call's read.
+Json highlightsJson(const Document& document, const std::vector<std::pair<ByteRange, bool>>& found,
+                    Encoding encoding);
+
+// SymbolInformation for each function of each file.
+Json workspaceSymbolsJson(const std::vector<FileSymbols>& files, Encoding encoding);
+
+// Code actions of kind quickfix, each with the diagnostic it removes and
+// its edits to the document at `uri`.
+Json quickFixesJson(const std::string& uri, const Document& document,
+                    const std::vector<QuickFix>& fixes, Encoding encoding);
 
 }  // namespace trundlet_lsp

@@ -24,6 +24,7 @@ inline constexpr int methodNotFound = -32601;
 inline constexpr int invalidParams = -32602;
 inline constexpr int internalError = -32603;
 inline constexpr int serverNotInitialized = -32002;
+inline constexpr int requestFailed = -32803;
 }  // namespace error_code
 
 // Thrown by a handler to answer with an error.

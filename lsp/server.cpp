@@ -10,6 +10,7 @@
 
 #include <trundlet/trundlet.h>
 
+#include "code_actions.h"
 #include "compiler_messages.h"
 #include "completion.h"
 #include "diagnostics.h"
@@ -18,6 +19,7 @@
 #include "navigation.h"
 #include "precompiled_prelude.h"
 #include "protocol.h"
+#include "rename.h"
 #include "settings.h"
 #include "symbols.h"
 
@@ -48,6 +50,8 @@ Server::Server(int in, int out, std::ostream& log)
   registerLifecycle();
   registerDocuments();
   registerQueries();
+  registerEditing();
+  registerViews();
 }
 
 void Server::registerLifecycle() {
@@ -115,9 +119,89 @@ void Server::registerQueries() {
   });
 }
 
+void Server::registerEditing() {
+  dispatcher_.onRequest("textDocument/prepareRename", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    std::optional<std::size_t> offset = offsetFrom(document, p.at("position"), encoding_);
+    std::optional<ByteRange> found = offset ? renameTarget(document, *offset) : std::nullopt;
+    return found ? rangeJson(document, *found, encoding_) : Json(nullptr);
+  });
+  dispatcher_.onRequest("textDocument/rename", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    std::optional<std::size_t> offset = offsetFrom(document, p.at("position"), encoding_);
+    Renamed renamed = offset ? renameFunction(document, *offset, p.at("newName").get<std::string>())
+                             : Renamed{{}, "no function of the script's own here"};
+    if (!renamed.refused.empty()) throw RpcError{error_code::requestFailed, renamed.refused};
+    Json edit = Json::object();
+    edit["changes"][uriOf(p)] = editsJson(document, renamed.edits, encoding_);
+    return edit;
+  });
+  dispatcher_.onRequest("textDocument/documentHighlight", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    std::optional<std::size_t> offset = offsetFrom(document, p.at("position"), encoding_);
+    if (!offset) return Json::array();
+    return highlightsJson(document, highlights(document, *offset), encoding_);
+  });
+  dispatcher_.onRequest("textDocument/signatureHelp", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    std::optional<std::size_t> offset = offsetFrom(document, p.at("position"), encoding_);
+    std::optional<Signature> found = offset ? signatureAt(document, *offset) : std::nullopt;
+    return found ? signatureJson(*found) : Json(nullptr);
+  });
+  dispatcher_.onRequest("textDocument/codeAction", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    // A client that asks for other kinds only gets none: every action here is a quickfix.
+    const Json only = p.value("/context/only"_json_pointer, Json());
+    if (only.is_array() && std::find(only.begin(), only.end(), "quickfix") == only.end()) {
+      return Json::array();
+    }
+    ByteRange range = bytesOf(document, rangeFrom(p.at("range")), encoding_);
+    return quickFixesJson(uriOf(p), document, quickFixes(document, range.from, range.to), encoding_);
+  });
+}
+
+void Server::registerViews() {
+  dispatcher_.onRequest("textDocument/inlayHint", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    ByteRange range = bytesOf(document, rangeFrom(p.at("range")), encoding_);
+    return inlayHintsJson(document, inlayHints(document, range.from, range.to), encoding_);
+  });
+  dispatcher_.onRequest("textDocument/foldingRange", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    return foldingJson(document, foldingRanges(document), encoding_);
+  });
+  dispatcher_.onRequest("textDocument/semanticTokens/full", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    return semanticTokensJson(document, semanticTokens(document), encoding_);
+  });
+  dispatcher_.onRequest("textDocument/semanticTokens/range", [this](const Json& p) {
+    const Document& document = documentOf(p);
+    ByteRange range = bytesOf(document, rangeFrom(p.at("range")), encoding_);
+    return semanticTokensJson(document, semanticTokens(document, range.from, range.to), encoding_);
+  });
+  dispatcher_.onRequest("workspace/symbol", [this](const Json& p) {
+    std::vector<std::pair<std::string, const Document*>> open;
+    for (const auto& [uri, document] : documents_.all()) open.push_back({uri, &document});
+    std::string query = p.value("query", "");
+    return workspaceSymbolsJson(workspaceSymbols(open, workspaceRoot_, query), encoding_);
+  });
+  // Pull diagnostics: the same as the last ones pushed for the document.
+  dispatcher_.onRequest("textDocument/diagnostic", [this](const Json& p) {
+    std::string uri = uriOf(p);
+    const Document& document = documentOf(p);
+    std::vector<Diagnostic> found = translatorFound_[uri];
+    if (auto compiler = compilerFound_.find(uri); compiler != compilerFound_.end()) {
+      found.insert(found.end(), compiler->second.begin(), compiler->second.end());
+    }
+    Json items = diagnosticsJson(document, std::move(found), encoding_);
+    return Json{{"kind", "full"}, {"items", std::move(items)}};
+  });
+}
+
 Json Server::initialize(const Json& params) {
   encoding_ = encodingOffered(params);
   progress_ = progressOffered(params);
+  workspaceRoot_ = workspaceRootOf(params);
   if (params.contains("initializationOptions")) readSettings(params["initializationOptions"]);
   return {{"capabilities", capabilities(encoding_)},
           {"serverInfo", {{"name", "trundlet-lsp"}, {"version", TRUNDLET_VERSION}}}};

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -32,10 +33,16 @@ class Server {
   // 0 after shutdown and exit, 1 otherwise.
   int run();
 
+  // Handles one message body as if it came from the client: its response,
+  // if any. What the server sends of itself goes to its output descriptor.
+  std::optional<Json> handle(std::string body) { return dispatcher_.handle(std::move(body)); }
+
  private:
   void registerLifecycle();
   void registerDocuments();
   void registerQueries();
+  void registerEditing();
+  void registerViews();
   Json initialize(const Json& params);
   void readSettings(const Json& given);
 
@@ -86,6 +93,7 @@ class Server {
   std::map<CompileOf, Progress> progressOf_;
   std::int64_t progressCount_ = 0;
   Encoding encoding_ = Encoding::utf16;
+  std::string workspaceRoot_;  // the workspace folder's path, or empty
   // Per uri, of its current text.
   std::map<std::string, std::vector<Diagnostic>> translatorFound_;
   std::map<std::string, std::vector<Diagnostic>> compilerFound_;

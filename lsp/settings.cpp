@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstdint>
 
+#include "semantic_tokens.h"
+#include "workspace_symbols.h"
+
 namespace trundlet_lsp {
 namespace {
 
@@ -40,7 +43,20 @@ bool progressOffered(const Json& params) {
   return progress && progress->get<bool>();
 }
 
+std::string workspaceRootOf(const Json& params) {
+  if (const Json* folders = member(params, "workspaceFolders", &Json::is_array)) {
+    for (const Json& folder : *folders) {
+      const Json* uri = folder.is_object() ? member(folder, "uri", &Json::is_string) : nullptr;
+      if (uri) return pathOfUri(*uri);
+    }
+  }
+  if (const Json* uri = member(params, "rootUri", &Json::is_string)) return pathOfUri(*uri);
+  if (const Json* path = member(params, "rootPath", &Json::is_string)) return *path;
+  return {};
+}
+
 Json capabilities(Encoding encoding) {
+  Json legend = {{"tokenTypes", tokenTypeNames()}, {"tokenModifiers", tokenModifierNames()}};
   return {{"positionEncoding", encoding == Encoding::utf8 ? "utf-8" : "utf-16"},
           {"textDocumentSync",
            {{"openClose", true}, {"change", kIncrementalSync}, {"save", {{"includeText", false}}}}},
@@ -50,7 +66,16 @@ Json capabilities(Encoding encoding) {
           {"documentSymbolProvider", true},
           {"completionProvider", {{"triggerCharacters", {"_"}}}},
           {"documentFormattingProvider", true},
-          {"documentRangeFormattingProvider", true}};
+          {"documentRangeFormattingProvider", true},
+          {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+          {"renameProvider", {{"prepareProvider", true}}},
+          {"documentHighlightProvider", true},
+          {"signatureHelpProvider", {{"triggerCharacters", {" "}}}},
+          {"inlayHintProvider", true},
+          {"foldingRangeProvider", true},
+          {"semanticTokensProvider", {{"legend", legend}, {"full", true}, {"range", true}}},
+          {"workspaceSymbolProvider", true},
+          {"diagnosticProvider", {{"interFileDependencies", false}, {"workspaceDiagnostics", false}}}};
 }
 
 bool readSettings(const Json& given, CompileSettings& settings) {

@@ -17,6 +17,10 @@ Encoding encodingOffered(const Json& params);
 // that it makes progress tokens at the server's request.
 bool progressOffered(const Json& params);
 
+// The local path of the first workspace folder of the initialize `params`
+// (workspaceFolders, else rootUri, else rootPath); empty when none is a file.
+std::string workspaceRootOf(const Json& params);
+
 // The capabilities of the initialize result.
 Json capabilities(Encoding encoding);
 

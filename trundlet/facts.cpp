@@ -12,6 +12,7 @@
 #include "literals.h"
 #include "program.h"
 #include "script.h"
+#include "slip.h"
 #include "walk.h"
 
 namespace trundlet {
@@ -73,6 +74,9 @@ class Recorder final : public LineObserver {
     facts_.escapes.clear();
     facts_.literals.clear();
     facts_.value = facts_.arrow = facts_.target = facts_.keyword = facts_.copied = Span{};
+    facts_.slip = Slip::none;
+    facts_.meant = {};
+    facts_.mend.reset();
     copied_.clear();
     facts_.number = line.number;
     facts_.windowsLineEnd = line.number == carriageReturn_;
@@ -80,8 +84,10 @@ class Recorder final : public LineObserver {
     facts_.size = line.tabs != 0 ? fileLineSize() : line.text.size();
     next_ += facts_.size + 1;
     facts_.block = block;
-    if (detailed(line)) tabs_.reset(bytes_.substr(facts_.start, facts_.size), line.text.size());
+    detailed_ = detailed(line);
+    if (detailed_) tabs_.reset(bytes_.substr(facts_.start, facts_.size), line.text.size());
     text_ = line.text;
+    facts_.carriageReturn = carriageReturn(bytes_.substr(facts_.start, facts_.size));
   }
 
   void kind(LineKind kind) override { facts_.kind = kind; }
@@ -93,6 +99,7 @@ class Recorder final : public LineObserver {
     facts_.depth = depth;
     if (options_.cpp) facts_.cpp = std::string(sink_.text());
     if (options_.literals) findLiterals();
+    if (detailed_ && facts_.kind == LineKind::invalid) findSlip();
     visit_(facts_);
     sink_.clear();
   }
@@ -205,6 +212,23 @@ class Recorder final : public LineObserver {
     }
   }
 
+  // The carriage return of `fileLine` that only tabs follow, if any.
+  static std::optional<std::size_t> carriageReturn(std::string_view fileLine) {
+    std::size_t last = fileLine.find_last_not_of('\t');
+    if (last == std::string_view::npos || fileLine[last] != '\r') return std::nullopt;
+    return last;
+  }
+
+  // Why the invalid line has no kind, and its mend in the file's line.
+  void findSlip() {
+    SlipFound found = slipOf(text_);
+    facts_.slip = found.slip;
+    facts_.meant = found.meant;
+    if (!found.mend) return;
+    const Span& span = found.mend->span;
+    facts_.mend = Mend{tabs_.span(span.begin, span.end), found.mend->text};
+  }
+
   // The size of the file's line that starts at `next_`, tabs included.
   std::size_t fileLineSize() const {
     const void* feed = std::memchr(bytes_.data() + next_, '\n', bytes_.size() - next_);
@@ -221,6 +245,7 @@ class Recorder final : public LineObserver {
   std::size_t next_ = 0;   // where the next line starts in `bytes_`
   std::string_view text_;  // the line as the scans see it
   TabMap tabs_;
+  bool detailed_ = false;  // the line's details are wanted
   FunctionName* naming_ = nullptr;      // the name being written
   FunctionName* definition_ = nullptr;  // the line's definition, when it has one
   Span list_;                       // the list after it, as the scans see the line

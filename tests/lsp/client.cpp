@@ -1,5 +1,7 @@
 #include "client.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -181,6 +183,24 @@ int Client::wait(std::chrono::milliseconds wait) {
     }
   }
   return *status_;
+}
+
+std::string appliedEdits(std::string text, const Json& edits) {
+  auto offset = [&](const Json& position) {
+    std::size_t at = 0;
+    for (std::size_t line = 0; line < position["line"].get<std::size_t>(); ++line) at = text.find('\n', at) + 1;
+    return at + position["character"].get<std::size_t>();
+  };
+  // From the last edit back, so that each one's positions still hold.
+  std::vector<Json> sorted(edits.begin(), edits.end());
+  std::sort(sorted.begin(), sorted.end(), [&](const Json& a, const Json& b) {
+    return offset(a["range"]["start"]) > offset(b["range"]["start"]);
+  });
+  for (const Json& edit : sorted) {
+    std::size_t from = offset(edit["range"]["start"]), to = offset(edit["range"]["end"]);
+    text.replace(from, to - from, edit["newText"].get<std::string>());
+  }
+  return text;
 }
 
 }  // namespace lsp_test

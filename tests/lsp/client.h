@@ -84,6 +84,10 @@ class Client {
 
 std::string frame(const std::string& body);
 
+// `text` with the TextEdits `edits` made (in any order, none overlapping),
+// for ASCII text whose lines end in "\n", where characters are bytes.
+std::string appliedEdits(std::string text, const Json& edits);
+
 // A file URI in the test's scratch space; no file need exist.
 inline std::string uriOf(const std::string& name) { return "file:///tmp/lsp-test/" + name; }
 

@@ -86,6 +86,8 @@ TEST(Diagnostics, MarkTheReportedLinesInEitherEncoding) {
       {"the tab inside an escape", "ENTRY\nF_PRINT @\tx\n", false, {{1, 8, 11, "unknown escape"}}},
       {"UTF-16 units: a two-byte and a four-byte character", "ENTRY\nF_PRINT \xc3\xa9\xf0\x9f\x98\x80@x\n",
        false, {{1, 11, 13, "unknown escape"}}},
+      {"UTF-16 units: a three-byte character (the euro sign, CJK) is one", "ENTRY\nF_PRINT \xe2\x82\xac\xe4\xb8\xad@x\n",
+       false, {{1, 10, 12, "unknown escape"}}},
       {"UTF-8 bytes when the client offers them", "ENTRY\nF_PRINT \xc3\xa9\xf0\x9f\x98\x80@x\n", true,
        {{1, 14, 16, "unknown escape"}}},
       {"a line ending in CR LF: the CR makes it invalid", "ENTRY\nENDIF\r\n", false,
@@ -267,15 +269,21 @@ TEST_F(Features, CompletionOffersKeywordsRuntimeAndOwnFunctions) {
     ADD_FAILURE() << "no item " << label;
     return Json();
   };
-  for (const char* keyword : {"IF", "ELSEIF", "ELSE", "ENDIF", "WHILE", "ENDWHILE", "WAIT", "TOSS", "ENDDEF", "ENTRY"}) {
+  for (const char* keyword : {"IF", "ELSEIF", "ELSE", "ENDIF", "ENDELSEIF", "ENDELSE", "WHILE", "ENDWHILE", "WAIT",
+                              "TOSS", "ENDDEF", "ENTRY"}) {
     EXPECT_EQ(find(keyword)["kind"], 14) << keyword;
   }
-  EXPECT_EQ(find("IF")["insertText"], "IF ");
+  // A keyword that takes a value comes with its space; the others alone.
+  for (const auto& [keyword, insert] : {std::pair{"IF", "IF "}, std::pair{"ELSEIF", "ELSEIF "}, std::pair{"WHILE", "WHILE "},
+                                        std::pair{"WAIT", "WAIT "}, std::pair{"TOSS", "TOSS "}, std::pair{"ELSE", "ELSE"},
+                                        std::pair{"ENDWHILE", "ENDWHILE"}}) {
+    EXPECT_EQ(find(keyword)["insertText"], insert) << keyword;
+  }
   EXPECT_EQ(find("F_PRINT")["detail"], "void PRINT(UNSPEC output)");
   EXPECT_EQ(find("F_CHAR_TO_INT")["detail"], "int CHAR_TO_INT(char fromChar)");
   EXPECT_EQ(find("F_RAND_char")["kind"], 3);
   EXPECT_EQ(find("F_AVG")["detail"], "[int]F_AVG [int]a [int]b");
-  EXPECT_EQ(items.size(), 10u + 10u + 1u);
+  EXPECT_EQ(items.size(), 12u + 10u + 1u);
 }
 
 }  // namespace
@@ -283,22 +291,6 @@ TEST_F(Features, CompletionOffersKeywordsRuntimeAndOwnFunctions) {
 
 namespace lsp_test {
 namespace {
-
-// `text` with the edits of a formatting answer applied, for ASCII text
-// whose lines end in "\n" (where characters are bytes).
-std::string applied(std::string text, const Json& edits) {
-  auto offset = [&](const Json& position) {
-    std::size_t at = 0;
-    for (std::size_t line = 0; line < position["line"].get<std::size_t>(); ++line) at = text.find('\n', at) + 1;
-    return at + position["character"].get<std::size_t>();
-  };
-  // From the last edit back, so that each one's positions still hold.
-  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
-    std::size_t from = offset((*edit)["range"]["start"]), to = offset((*edit)["range"]["end"]);
-    text.replace(from, to - from, (*edit)["newText"].get<std::string>());
-  }
-  return text;
-}
 
 TEST(Formatting, IsTrundletFormatWhateverTheClientsOptions) {
   struct Case {
@@ -327,8 +319,8 @@ TEST(Formatting, IsTrundletFormatWhateverTheClientsOptions) {
                                    {{"textDocument", {{"uri", uri}}}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}});
     ASSERT_TRUE(response["result"].is_array()) << response.dump();
     std::string expected = c.formatted.empty() ? c.text : c.formatted;
-    EXPECT_EQ(applied(c.text, response["result"]), expected);
-    EXPECT_EQ(applied(c.text, response["result"]), trundlet::reindent(c.text).text) << "not trundlet-format's";
+    EXPECT_EQ(appliedEdits(c.text, response["result"]), expected);
+    EXPECT_EQ(appliedEdits(c.text, response["result"]), trundlet::reindent(c.text).text) << "not trundlet-format's";
     if (c.formatted.empty()) {
       EXPECT_TRUE(response["result"].empty());
     }
@@ -345,7 +337,7 @@ TEST(Formatting, ARangeReindentsOnlyTheLinesItTouches) {
                                  {{"textDocument", {{"uri", uri}}},
                                   {"range", {{"start", at(3, 2)}, {"end", at(5, 0)}}},
                                   {"options", {{"tabSize", 8}, {"insertSpaces", false}}}});
-  EXPECT_EQ(applied(text, response["result"]), "ENTRY\nIF a\nF_NL\n\tIF b\n\t\tF_NL\nENDIF\nENDIF\n");
+  EXPECT_EQ(appliedEdits(text, response["result"]), "ENTRY\nIF a\nF_NL\n\tIF b\n\t\tF_NL\nENDIF\nENDIF\n");
 }
 
 }  // namespace

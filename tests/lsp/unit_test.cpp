@@ -22,16 +22,18 @@ namespace trundlet_lsp {
 namespace {
 
 TEST(Positions, BytesAndProtocolPositionsMapBothWays) {
-  // "a\xc3\xa9" is a and é; "\xf0\x9f\x98\x80" an emoji, two UTF-16 units.
-  const std::string text = "a\xc3\xa9\xf0\x9f\x98\x80z\r\nx\ry\n";
+  // "a\xc3\xa9" is a and \u00e9; "\xe2\x82\xac" the euro sign, three bytes and
+  // one UTF-16 unit (as CJK); "\xf0\x9f\x98\x80" an emoji, two UTF-16 units.
+  const std::string text = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z\r\nx\ry\n";
   LineIndex lines(text);
   struct Case {
     std::size_t offset;
     Position utf16, utf8;
   };
   const Case cases[] = {
-      {0, {0, 0}, {0, 0}}, {1, {0, 1}, {0, 1}},    {3, {0, 2}, {0, 3}}, {7, {0, 4}, {0, 7}},
-      {8, {0, 5}, {0, 8}}, {10, {1, 0}, {1, 0}},  {12, {2, 0}, {2, 0}}, {14, {3, 0}, {3, 0}},
+      {0, {0, 0}, {0, 0}},   {1, {0, 1}, {0, 1}},   {3, {0, 2}, {0, 3}},
+      {6, {0, 3}, {0, 6}},   {10, {0, 5}, {0, 10}}, {11, {0, 6}, {0, 11}},
+      {13, {1, 0}, {1, 0}},  {15, {2, 0}, {2, 0}},  {17, {3, 0}, {3, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
@@ -43,9 +45,9 @@ TEST(Positions, BytesAndProtocolPositionsMapBothWays) {
     }
   }
   // Inside the emoji's units, past a line's end, past the text's end.
-  EXPECT_EQ(lines.offsetOf(text, {0, 3}, Encoding::utf16), 3u);
-  EXPECT_EQ(lines.offsetOf(text, {0, 99}, Encoding::utf16), 8u);
-  EXPECT_EQ(lines.offsetOf(text, {1, 99}, Encoding::utf8), 11u);
+  EXPECT_EQ(lines.offsetOf(text, {0, 4}, Encoding::utf16), 6u);
+  EXPECT_EQ(lines.offsetOf(text, {0, 99}, Encoding::utf16), 11u);
+  EXPECT_EQ(lines.offsetOf(text, {1, 99}, Encoding::utf8), 14u);
   EXPECT_EQ(lines.offsetOf(text, {99, 0}, Encoding::utf8), text.size());
   // Looked for from any line, before or after it, a line is the same.
   for (std::size_t offset = 0; offset <= text.size(); ++offset) {
@@ -55,8 +57,8 @@ TEST(Positions, BytesAndProtocolPositionsMapBothWays) {
   }
   // The translator's lines end at line feeds only.
   EXPECT_EQ(lines.scriptLines(), 2u);
-  EXPECT_EQ(lines.scriptLineOf(12), 2u);
-  EXPECT_EQ(lines.scriptLineEnd(text, 1), 8u);
+  EXPECT_EQ(lines.scriptLineOf(15), 2u);
+  EXPECT_EQ(lines.scriptLineEnd(text, 1), 11u);
 }
 
 // The cursor that the diagnostics of a long line walk with finds what the
@@ -272,7 +274,7 @@ TEST(CompilerMessages, LandOnTheScriptLinesThatCausedThem) {
 namespace trundlet_lsp {
 namespace {
 
-// The reason given for an invalid line names the slip that makes it one.
+// The reason given for an invalid line names the slip that the core finds.
 TEST(WhyInvalid, NamesTheSlip) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "empty line"},
@@ -287,7 +289,10 @@ TEST(WhyInvalid, NamesTheSlip) {
       {"hello", "no kind of line"},
   };
   for (const auto& [line, reason] : cases) {
-    EXPECT_NE(whyInvalid(line).find(reason), std::string::npos) << '"' << line << "\": " << whyInvalid(line);
+    trundlet::Facts facts = trundlet::lineFacts("ENTRY\n" + std::string(line) + "\n");
+    ASSERT_EQ(facts.lines.size(), 2u);
+    std::string why = whyInvalid(facts.lines[1]);
+    EXPECT_NE(why.find(reason), std::string::npos) << '"' << line << "\": " << why;
   }
 }
 

@@ -404,3 +404,65 @@ TEST(Facts, LiteralsInWhatTheLineCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+// Why an invalid line has no kind, read off the dispatch's own tests and
+// keyword table, and the mend where one gives the line the kind it was
+// meant to have; positions in the file's line, tabs included.
+TEST(Facts, AnInvalidLinesSlipAndItsMend) {
+  using trundlet::Slip;
+  struct Case {
+    const char* line;
+    Slip slip;
+    const char* meant;
+    std::optional<Span> mend;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"", Slip::empty, "", std::nullopt, ""},
+      {"ENDIF\r", Slip::carriageReturn, "", std::nullopt, ""},
+      {"  IF a=b", Slip::leadingSpace, "", Span{0, 2}, ""},
+      {" \t F_NL", Slip::leadingSpace, "", Span{0, 3}, ""},
+      // Spaces before something that is no statement either: no mend.
+      {"  hello", Slip::leadingSpace, "", std::nullopt, ""},
+      {"   ", Slip::leadingSpace, "", std::nullopt, ""},
+      {"ENDDEF", Slip::enddefOutside, "", std::nullopt, ""},
+      {"ENTRY", Slip::entryAgain, "", std::nullopt, ""},
+      {"WHILE", Slip::keywordAlone, "WHILE", std::nullopt, ""},
+      {"IF", Slip::keywordAlone, "IF", std::nullopt, ""},
+      {"if a=b", Slip::lowerCase, "IF", Span{0, 2}, "IF"},
+      {"ElseIf a", Slip::lowerCase, "ELSEIF", Span{0, 6}, "ELSEIF"},
+      {"w\thile 1", Slip::lowerCase, "WHILE", Span{0, 6}, "WHILE"},
+      {"endwhile", Slip::lowerCase, "ENDWHILE", Span{0, 8}, "ENDWHILE"},
+      {"else", Slip::lowerCase, "ELSE", Span{0, 4}, "ELSE"},
+      // ELSE takes no value, so only the whole line is it.
+      {"elsewhere", Slip::unknown, "", std::nullopt, ""},
+      // ENDDEF and ENTRY are the walk's, no statement: named, not mended.
+      {"enddef", Slip::lowerCase, "ENDDEF", std::nullopt, ""},
+      {"a -> ", Slip::noTarget, "", std::nullopt, ""},
+      {"[int]x", Slip::typedValue, "", std::nullopt, ""},
+      {"ENDIF  ", Slip::trailingSpace, "", Span{5, 7}, ""},
+      {"ENDDEF ", Slip::trailingSpace, "", std::nullopt, ""},
+      {"hello", Slip::unknown, "", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    trundlet::LineFacts line = factsOfLine(c.line);
+    EXPECT_EQ(line.kind, LineKind::invalid);
+    EXPECT_EQ(line.slip, c.slip);
+    EXPECT_EQ(line.meant, c.meant);
+    ASSERT_EQ(line.mend.has_value(), c.mend.has_value());
+    if (!c.mend) continue;
+    EXPECT_EQ(line.mend->span, *c.mend);
+    EXPECT_EQ(line.mend->text, c.text);
+  }
+  // A line of a kind has no slip; the carriage return is found on every line.
+  std::vector<trundlet::LineFacts> lines = factsOf("ENTRY\r\nF_NL\r\t\nF_NL\n");
+  EXPECT_EQ(lines[1].slip, Slip::none);
+  EXPECT_EQ(lines[0].carriageReturn, std::optional<std::size_t>(5));
+  EXPECT_EQ(lines[1].carriageReturn, std::optional<std::size_t>(4));
+  EXPECT_EQ(lines[2].carriageReturn, std::nullopt);
+}
+
+}  // namespace

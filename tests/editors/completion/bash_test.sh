@@ -38,7 +38,7 @@ expect 'trundlet-run --c' --cxx-flag --cxx-flag= --clear-cache
 expect 'trundlet-run --o' --output --output=
 expect 'trundlet-format --' --in-place --check --diff --help --version --
 expect 'trundlet-format -' -i --in-place --check --diff -h --help --version --
-expect 'trundlet-lsp --' --stdio --help --version
+expect 'trundlet-lsp --' --stdio --check --help --version --
 # A script where a script goes: .trd files and folders; any file for OUTPUT.
 expect 'trundlet ' game.trd 'two words.trd' games
 expect 'trundlet --quiet game.trd ' game.cpp game.trd games 'two words.trd'
@@ -56,6 +56,7 @@ expect 'trundlet-run -o game ' game.trd 'two words.trd' games
 # After "--" a word that starts with a hyphen is a file's name.
 expect 'trundlet-format -- --c'
 expect 'trundlet-lsp '
+expect 'trundlet-lsp --check ' game.trd 'two words.trd' games
 
 for command in trundlet trundlet-run trundlet-format trundlet-lsp; do
   complete -p "$command" >/dev/null 2>&1 || { echo "no completion for $command" >&2; failures=$((failures + 1)); }

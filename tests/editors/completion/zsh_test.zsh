@@ -40,7 +40,7 @@ expect 'trundlet-run --c' --clear-cache --cxx-flag
 expect 'trundlet-run --w' --watch
 expect 'trundlet-run -o ' game.cpp game.trd games
 expect 'trundlet-format --d' --diff
-expect 'trundlet-lsp --' --help --stdio --version
+expect 'trundlet-lsp --' --check --help --stdio --version
 # A script where a script goes, any file for trundlet's OUTPUT and for the
 # arguments that trundlet-run hands on.
 expect 'trundlet ' game.trd games

@@ -75,6 +75,32 @@ struct Literal {
   Kind kind = Kind::number;
 };
 
+// Why an invalid line has no kind, as the tests of a line's kind find it:
+// the first of these that holds, in this order.
+enum class Slip {
+  none,            // the line has a kind
+  empty,           // nothing on it
+  carriageReturn,  // it ends with a carriage return (a Windows line end)
+  leadingSpace,    // a space first
+  enddefOutside,   // ENDDEF in the main section
+  entryAgain,      // ENTRY inside a block, or a second one
+  keywordAlone,    // a keyword that takes a value, alone: "IF"
+  lowerCase,       // a keyword not in upper case: "if a=b", "endif"
+  noTarget,        // a value and the arrow, and nothing after it
+  typedValue,      // "[" first, and no arrow
+  trailingSpace,   // a block end or ENDDEF with spaces after it
+  unknown,         // nothing that a kind of line starts with
+};
+
+// What gives an invalid line a kind: `text` in place of `span`. Only where
+// the mended line is a statement of the kind that was meant; a line mended
+// so may still need its indent made again (leadingSpace removes the spaces
+// and leaves the tabs).
+struct Mend {
+  Span span;
+  std::string_view text;
+};
+
 struct LineFacts {
   std::size_t number = 0;  // counted from 1
   std::size_t start = 0;   // where the line starts in the script's bytes
@@ -85,6 +111,14 @@ struct LineFacts {
   // The first line that ends with a carriage return: the translation
   // reports the script's Windows line ends once, here.
   bool windowsLineEnd = false;
+  // The line's carriage return before its line feed (tabs may follow it),
+  // which a Windows line end leaves; none when it has none.
+  std::optional<std::size_t> carriageReturn;
+  // An invalid line's slip, the keyword it was meant to be ("IF", for
+  // keywordAlone and lowerCase; empty otherwise), and its mend, if any.
+  Slip slip = Slip::none;
+  std::string_view meant;
+  std::optional<Mend> mend;
   // The C++ that the translation writes for the line, without "#line"
   // directives: its fragment; for a header line its function head and a
   // line feed, "}\n" for ENDDEF, the opening of main for ENTRY; nothing for
