@@ -1,8 +1,8 @@
 -- Headless Neovim attaches trundlet-lsp to a script through the ftplugin of
 -- editors/nvim, then uses the server as a user would: K shows a line's C++,
 -- CTRL-] goes from a call to its function's header, gq re-indents a line
--- with tabs, a quick fix and a rename come back as the client's own edits
--- (where the server offers them); completion's omnifunc is the client's
+-- with tabs, a quick fix and a rename come back as the client's own edits;
+-- completion's omnifunc is the client's
 -- (its items come only in insert mode, which a headless run does not
 -- hold). Exits 0 when all of it works, 1 otherwise.
 --
@@ -62,9 +62,9 @@ local ok, err = pcall(function()
   assert(line == '\tTOSS a*2', 'gq left "' .. line .. '"')
   local client = select(2, next(vim.lsp.buf_get_clients(0)))
   local offered = client.server_capabilities
-  local skipped = {}
   -- The quick fix of the unknown escape, applied by the client's own edit.
-  if offered.codeActionProvider then
+  assert(offered.codeActionProvider, 'the server offers no quick fixes')
+  do
     assert(vim.wait(15000, function() return #vim.diagnostic.get(0, { lnum = 6 }) > 0 end, 20),
       'no report on the escape')
     vim.api.nvim_win_set_cursor(0, { 7, 8 })
@@ -81,11 +81,10 @@ local ok, err = pcall(function()
     vim.lsp.util.apply_workspace_edit(fix.edit, client.offset_encoding)
     line = vim.api.nvim_buf_get_lines(0, 6, 7, false)[1]
     assert(line == 'F_PRINT @AQ', 'the quick fix left "' .. line .. '"')
-  else
-    table.insert(skipped, 'quick fix')
   end
   -- A rename from a call: the header and the call, through the client's rename.
-  if offered.renameProvider then
+  assert(offered.renameProvider, 'the server offers no rename')
+  do
     vim.api.nvim_win_set_cursor(0, { 5, 6 })
     vim.lsp.buf.rename('F_DOUBLE')
     assert(vim.wait(15000, function()
@@ -94,9 +93,6 @@ local ok, err = pcall(function()
     local lines = vim.api.nvim_buf_get_lines(0, 0, -1, false)
     assert(lines[1] == '[int]F_DOUBLE [int]a' and lines[5] == '[int]F_DOUBLE 4 -> x',
       'renamed: ' .. table.concat(lines, ' | '))
-  else
-    table.insert(skipped, 'rename')
   end
-  if #skipped > 0 then io.stdout:write('the server offers no ' .. table.concat(skipped, ' nor ') .. '\n') end
 end)
-if ok then finish(true, 'ok: K, CTRL-] and gq use the server') else finish(false, 'FAILED: ' .. tostring(err)) end
+if ok then finish(true, 'ok: K, CTRL-], gq, a quick fix and a rename use the server') else finish(false, 'FAILED: ' .. tostring(err)) end
