@@ -56,6 +56,14 @@ inline std::size_t arrowFrom(std::string_view line, std::size_t from) {
   return std::string_view::npos;
 }
 
+// The first line of `bytes` (counted from 1) whose last byte but tabs is a
+// carriage return, or 0: a script saved with Windows line ends.
+std::size_t firstCarriageReturn(std::string_view bytes);
+
+// The column, from 1, in `fileLine` (a line of the file, tabs and all) of
+// the byte at `position` of that line with its tabs removed.
+std::size_t fileColumn(std::string_view fileLine, std::size_t position);
+
 // findFollowed for the arrow: the first arrow decides, and one that ends the
 // line is followed by nothing.
 inline std::size_t findArrow(std::string_view line) {
