@@ -36,7 +36,8 @@ inline const char* findFeedOrTab(const char* from, const char* end) {
   for (; end - from >= 16; from += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, feeds), _mm_cmpeq_epi8(bytes, tabs));
-    if (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits))) return from + __builtin_ctz(mask);
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return from + __builtin_ctz(mask);
   }
 #endif
   while (from < end && *from != '\n' && *from != '\t') ++from;
