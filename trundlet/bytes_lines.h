@@ -12,10 +12,6 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "text.h"
 
 namespace trundlet {
@@ -31,12 +27,8 @@ inline const char* find(const char* from, const char* end, char ch) {
 // shorter than sixteen bytes, where one compare of sixteen finds either.
 inline const char* findFeedOrTab(const char* from, const char* end) {
 #if defined(__SSE2__)
-  const __m128i feeds = _mm_set1_epi8('\n');
-  const __m128i tabs = _mm_set1_epi8('\t');
   for (; end - from >= 16; from += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, feeds), _mm_cmpeq_epi8(bytes, tabs));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    unsigned mask = feedOrTabBits(from);
     if (mask != 0) return from + __builtin_ctz(mask);
   }
 #endif

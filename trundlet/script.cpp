@@ -6,10 +6,6 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace trundlet {
 namespace {
 
@@ -46,12 +42,8 @@ template <typename Found>
 void eachFeedOrTab(char* begin, char* end, Found found) {
   char* at = begin;
 #if defined(__SSE2__)
-  const __m128i feeds = _mm_set1_epi8('\n');
-  const __m128i tabs = _mm_set1_epi8('\t');
   for (; end - at >= 16; at += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, feeds), _mm_cmpeq_epi8(bytes, tabs));
-    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+    for (unsigned mask = feedOrTabBits(at); mask != 0; mask &= mask - 1) {
       found(at + __builtin_ctz(mask));
     }
   }
