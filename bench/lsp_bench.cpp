@@ -241,6 +241,37 @@ void BM_LspStagesMillionLines(benchmark::State& state) {
 }
 BENCHMARK(BM_LspStagesMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The core's walk of the lines' facts alone, as the server's diagnostics ask
+// for them (no C++ kept) with a visit that keeps nothing, turn about with
+// `trundlet --quiet` on the same 1,000,000 mixed lines: the median of the
+// iterations' own ratios.
+void BM_FactsMillionLines(benchmark::State& state) {
+  const std::string path = bench::scratchDir() + "/facts-million.trd";
+  bench::writeMixedScript(path, 1000000);
+  const std::string text = readAll(path);
+  trundlet::FactsOptions options;
+  options.cpp = false;
+  std::vector<double> walks, quiets, ratios;
+  for (auto _ : state) {
+    bool walkFirst = walks.size() % 2 == 0;
+    double quiet = walkFirst ? 0 : quietRun(path);
+    std::size_t lines = 0;
+    auto start = Clock::now();
+    trundlet::eachLineFacts(text, [&lines](const trundlet::LineFacts&) { ++lines; }, options);
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (walkFirst) quiet = quietRun(path);
+    benchmark::DoNotOptimize(lines);
+    state.SetIterationTime(seconds);
+    walks.push_back(seconds);
+    quiets.push_back(quiet);
+    ratios.push_back(seconds / quiet);
+  }
+  state.counters["facts_ms"] = median(walks) * 1e3;
+  state.counters["quiet_ms"] = median(quiets) * 1e3;
+  state.counters["vs_quiet"] = median(ratios);
+}
+BENCHMARK(BM_FactsMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // The didChange of version `version` of `uri` with `changes`, framed.
 std::string didChange(const std::string& uri, int version, Json changes) {
   return frame({{"jsonrpc", "2.0"},

@@ -50,11 +50,34 @@ void eachAfter(std::string_view text, char byte, Each each) {
   }
 }
 
+// The first of `all`'s offsets [from, to) greater than `offset`, or `to`.
+template <typename All>
+std::size_t upperBoundIn(const All& all, std::size_t from, std::size_t to, std::size_t offset) {
+  auto begin = all.begin();
+  auto after = std::upper_bound(begin + static_cast<std::ptrdiff_t>(from),
+                                begin + static_cast<std::ptrdiff_t>(to), offset);
+  return static_cast<std::size_t>(after - begin);
+}
+
 }  // namespace
+
+void Offsets::reserve(std::size_t count, std::size_t last) {
+  wide_ = last > UINT32_MAX;
+  if (wide_) {
+    wides_.reserve(count);
+  } else {
+    narrow_.reserve(count);
+  }
+}
+
+std::size_t Offsets::upperBound(std::size_t from, std::size_t to, std::size_t offset) const {
+  return wide_ ? upperBoundIn(wides_, from, to, offset) : upperBoundIn(narrow_, from, to, offset);
+}
 
 LineIndex::LineIndex(std::string_view text) : size_(text.size()) {
   // Counted first: the starts of a million lines are written once, not moved at each growth.
-  feeds_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  feeds_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+                 text.size());
   feeds_.push_back(0);
   eachAfter(text, '\n', [this](std::size_t start) { feeds_.push_back(start); });
   // A last "\n" ends the last script line; it opens no new one.
@@ -66,12 +89,20 @@ LineIndex::LineIndex(std::string_view text) : size_(text.size()) {
     if (after == text.size() || text[after] != '\n') lone.push_back(after);
   });
   if (lone.empty()) return;
-  protocolStarts_.resize(feeds_.size() + lone.size());
-  std::merge(feeds_.begin(), feeds_.end(), lone.begin(), lone.end(), protocolStarts_.begin());
+  protocolStarts_.reserve(feeds_.size() + lone.size(), text.size());
+  std::size_t feed = 0;
+  for (std::size_t after : lone) {
+    // In order, the line feeds' before a carriage return's at the same place.
+    for (; feed < feeds_.size() && feeds_[feed] <= after; ++feed) {
+      protocolStarts_.push_back(feeds_[feed]);
+    }
+    protocolStarts_.push_back(after);
+  }
+  for (; feed < feeds_.size(); ++feed) protocolStarts_.push_back(feeds_[feed]);
 }
 
 std::size_t LineIndex::protocolLineEnd(std::string_view text, std::size_t line) const {
-  const std::vector<std::size_t>& starts = protocol();
+  const Offsets& starts = protocol();
   std::size_t end = line + 1 < starts.size() ? starts[line + 1] : size_;
   end = std::min(end, text.size());
   if (end > starts[line] && text[end - 1] == '\n') --end;
@@ -102,11 +133,8 @@ Position LineIndex::positionOf(std::string_view text, std::size_t offset, Encodi
 }
 
 std::size_t LineIndex::protocolLineOf(std::size_t offset, std::size_t from) const {
-  const std::vector<std::size_t>& starts = protocol();
-  if (from == 0) {
-    auto after = std::upper_bound(starts.begin(), starts.end(), offset);
-    return static_cast<std::size_t>(after - starts.begin()) - 1;
-  }
+  const Offsets& starts = protocol();
+  if (from == 0) return starts.upperBound(0, starts.size(), offset) - 1;
   // From `from` on in steps that double, then a binary search within the
   // last step: a line a few lines on costs a few reads, not a search of all.
   std::size_t low = std::min(from, starts.size() - 1);
@@ -117,9 +145,7 @@ std::size_t LineIndex::protocolLineOf(std::size_t offset, std::size_t from) cons
     step *= 2;
     high = low + step;
   }
-  auto end = starts.begin() + static_cast<std::ptrdiff_t>(std::min(high, starts.size()));
-  auto after = std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(low), end, offset);
-  return static_cast<std::size_t>(after - starts.begin()) - 1;
+  return starts.upperBound(low, std::min(high, starts.size()), offset) - 1;
 }
 
 std::size_t LineIndex::scriptLineStart(std::size_t line) const {
@@ -128,8 +154,7 @@ std::size_t LineIndex::scriptLineStart(std::size_t line) const {
 }
 
 std::size_t LineIndex::scriptLineOf(std::size_t offset) const {
-  auto lines = feeds_.begin() + static_cast<std::ptrdiff_t>(scriptLines_);
-  return static_cast<std::size_t>(std::upper_bound(feeds_.begin(), lines, offset) - feeds_.begin());
+  return feeds_.upperBound(0, scriptLines_, offset);
 }
 
 std::size_t LineIndex::scriptLineEnd(std::string_view text, std::size_t line) const {

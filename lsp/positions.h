@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,32 @@ struct Position {
 struct Range {
   Position start;
   Position end;
+};
+
+// Byte offsets in ascending order, four bytes each in a text of less than
+// 4 GiB (eight beyond): the starts of a million lines take 3.8 MiB, not 7.6.
+class Offsets {
+ public:
+  // Room for `count` offsets, none of them past `last`.
+  void reserve(std::size_t count, std::size_t last);
+  void push_back(std::size_t offset) {
+    if (wide_) {
+      wides_.push_back(offset);
+    } else {
+      narrow_.push_back(static_cast<std::uint32_t>(offset));
+    }
+  }
+  std::size_t size() const { return wide_ ? wides_.size() : narrow_.size(); }
+  bool empty() const { return size() == 0; }
+  std::size_t operator[](std::size_t i) const { return wide_ ? wides_[i] : narrow_[i]; }
+  std::size_t back() const { return (*this)[size() - 1]; }
+  // The first of [from, to) greater than `offset`, or `to`.
+  std::size_t upperBound(std::size_t from, std::size_t to, std::size_t offset) const;
+
+ private:
+  bool wide_ = false;
+  std::vector<std::uint32_t> narrow_;
+  std::vector<std::size_t> wides_;
 };
 
 // The line starts of one text, in both countings. It holds no copy of the
@@ -64,15 +91,13 @@ class LineIndex {
  private:
   // The protocol's line starts: those after each line feed, unless the
   // text has a lone carriage return.
-  const std::vector<std::size_t>& protocol() const {
-    return protocolStarts_.empty() ? feeds_ : protocolStarts_;
-  }
+  const Offsets& protocol() const { return protocolStarts_.empty() ? feeds_ : protocolStarts_; }
 
   // 0 and the offset after each "\n": the script's line starts, and the
   // protocol's too in a text without a lone "\r", which is held once.
-  std::vector<std::size_t> feeds_;
+  Offsets feeds_;
   // Every protocol line start, where a lone "\r" ends a line; else empty.
-  std::vector<std::size_t> protocolStarts_;
+  Offsets protocolStarts_;
   std::size_t scriptLines_ = 0;  // of feeds_: a last "\n" opens no script line
   std::size_t size_ = 0;
 };

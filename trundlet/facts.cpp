@@ -1,17 +1,16 @@
 // The facts of each line: the translation's own walk and scans, with an
 // observer that records what they tell instead of a policy that ignores it.
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include <trundlet/facts.h>
 
+#include "bytes_lines.h"
 #include "depth.h"
 #include "escape.h"
 #include "line_kinds.h"
 #include "literals.h"
 #include "program.h"
-#include "script.h"
 #include "slip.h"
 #include "walk.h"
 
@@ -22,10 +21,19 @@ namespace {
 // line, where the tabs still are.
 class TabMap {
  public:
-  void reset(std::string_view fileLine, std::size_t seen) {
+  // `seen` bytes of `fileLine` are left once its tabs go, `indent` of them
+  // its leading tabs.
+  void reset(std::string_view fileLine, std::size_t seen, std::size_t indent) {
     size_ = fileLine.size();
+    shift_ = 0;
     nonTabs_.clear();
     if (seen == size_) return;  // no tab: the same positions
+    // Tabs before the text alone, the usual indentation, move every position
+    // by as many; a line of tabs alone keeps its positions.
+    if (seen != 0 && size_ - indent == seen) {
+      shift_ = indent;
+      return;
+    }
     for (std::size_t at = 0; at < size_; ++at) {
       if (fileLine[at] != '\t') nonTabs_.push_back(at);
     }
@@ -33,7 +41,7 @@ class TabMap {
 
   // Where the byte at `pos` is in the file's line; its size at or past the end.
   std::size_t at(std::size_t pos) const {
-    if (nonTabs_.empty()) return std::min(pos, size_);
+    if (nonTabs_.empty()) return std::min(pos + shift_, size_);
     return pos < nonTabs_.size() ? nonTabs_[pos] : size_;
   }
 
@@ -44,16 +52,19 @@ class TabMap {
 
  private:
   std::size_t size_ = 0;
-  std::vector<std::size_t> nonTabs_;  // empty when the line has no tab
+  std::size_t shift_ = 0;             // the leading tabs, when they are all the line has
+  std::vector<std::size_t> nonTabs_;  // empty unless the line has tabs past its indentation
 };
 
 // Gathers one line's facts at a time from what the walk and the scans tell,
 // and hands each on when its C++ is written.
 class Recorder final : public LineObserver {
  public:
-  Recorder(std::string_view bytes, StringSink& sink, const FactsOptions& options,
-           const std::function<void(const LineFacts&)>& visit, std::size_t carriageReturn)
+  Recorder(std::string_view bytes, const BytesLines& lines, StringSink& sink,
+           const FactsOptions& options, const std::function<void(const LineFacts&)>& visit,
+           std::size_t carriageReturn)
       : bytes_(bytes),
+        lines_(lines),
         sink_(sink),
         options_(options),
         visit_(visit),
@@ -68,8 +79,8 @@ class Recorder final : public LineObserver {
   void begin(const Line& line, std::size_t block) {
     // Emptied rather than made anew: the room of its strings and vectors stays.
     facts_.cpp.clear();
-    facts_.call.reset();
-    facts_.definition.reset();
+    stash(facts_.call, spareCall_);
+    stash(facts_.definition, spareDefinition_);
     definition_ = nullptr;
     facts_.escapes.clear();
     facts_.literals.clear();
@@ -80,14 +91,16 @@ class Recorder final : public LineObserver {
     copied_.clear();
     facts_.number = line.number;
     facts_.windowsLineEnd = line.number == carriageReturn_;
-    facts_.start = next_;
-    facts_.size = line.tabs != 0 ? fileLineSize() : line.text.size();
-    next_ += facts_.size + 1;
+    // The line as it stands in the bytes, without its line feed.
+    std::string_view fileLine = lines_.raw();
+    if (!fileLine.empty() && fileLine.back() == '\n') fileLine.remove_suffix(1);
+    facts_.start = static_cast<std::size_t>(fileLine.data() - bytes_.data());
+    facts_.size = fileLine.size();
     facts_.block = block;
     detailed_ = detailed(line);
-    if (detailed_) tabs_.reset(bytes_.substr(facts_.start, facts_.size), line.text.size());
+    if (detailed_) tabs_.reset(fileLine, line.text.size(), lines_.indent());
     text_ = line.text;
-    facts_.carriageReturn = carriageReturn(bytes_.substr(facts_.start, facts_.size));
+    facts_.carriageReturn = carriageReturn(fileLine);
   }
 
   void kind(LineKind kind) override { facts_.kind = kind; }
@@ -111,14 +124,12 @@ class Recorder final : public LineObserver {
   }
 
   void definition(std::size_t begin, std::size_t end) override {
-    facts_.definition = nameAt(tabs_.span(begin, end));
-    naming_ = definition_ = &*facts_.definition;
+    naming_ = definition_ = &nameAt(facts_.definition, spareDefinition_, tabs_.span(begin, end));
   }
   void call(std::size_t at, std::size_t end) override {
-    facts_.call = nameAt(tabs_.span(at, end));
-    naming_ = &*facts_.call;
+    naming_ = &nameAt(facts_.call, spareCall_, tabs_.span(at, end));
   }
-  void named() override { naming_->name = std::string(sink_.text().substr(naming_->cppAt)); }
+  void named() override { naming_->name.assign(sink_.text().substr(naming_->cppAt)); }
 
   void listStart(std::size_t at) override {
     list_ = {at, at};
@@ -172,12 +183,25 @@ class Recorder final : public LineObserver {
 
   std::size_t cppAt() const { return sink_.text().size(); }
 
-  // A name at `span` whose C++ follows in the sink.
-  FunctionName nameAt(Span span) const {
-    FunctionName name;
-    name.span = span;
-    name.cppAt = cppAt();
-    return name;
+  // A name of the line's, as `name`, at `span`, whose C++ follows in the
+  // sink: made of `spare`, so that its strings and vectors keep the room of
+  // the lines before.
+  FunctionName& nameAt(std::optional<FunctionName>& name, FunctionName& spare, Span span) const {
+    FunctionName& made = name.emplace(std::move(spare));
+    made.name.clear();
+    made.arguments.clear();
+    made.parameters.clear();
+    made.list = Span{};
+    made.span = span;
+    made.cppAt = cppAt();
+    return made;
+  }
+
+  // Empties `name` into `spare`, its room kept for the next line's name.
+  static void stash(std::optional<FunctionName>& name, FunctionName& spare) {
+    if (!name) return;
+    spare = std::move(*name);
+    name.reset();
   }
 
   void startPiece(std::size_t at) {
@@ -229,23 +253,17 @@ class Recorder final : public LineObserver {
     facts_.mend = Mend{tabs_.span(span.begin, span.end), found.mend->text};
   }
 
-  // The size of the file's line that starts at `next_`, tabs included.
-  std::size_t fileLineSize() const {
-    const void* feed = std::memchr(bytes_.data() + next_, '\n', bytes_.size() - next_);
-    return feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - bytes_.data()) - next_
-                : bytes_.size() - next_;
-  }
-
   std::string_view bytes_;
+  const BytesLines& lines_;  // walked in `bytes_`, where they stand
   StringSink& sink_;  // the C++ of the line being told, and nothing before it
   const FactsOptions& options_;
   const std::function<void(const LineFacts&)>& visit_;
   LineFacts facts_;
   std::size_t carriageReturn_;  // the line that reports the script's Windows line ends
-  std::size_t next_ = 0;   // where the next line starts in `bytes_`
   std::string_view text_;  // the line as the scans see it
   TabMap tabs_;
   bool detailed_ = false;  // the line's details are wanted
+  FunctionName spareCall_, spareDefinition_;  // the room of the names of lines before
   FunctionName* naming_ = nullptr;      // the name being written
   FunctionName* definition_ = nullptr;  // the line's definition, when it has one
   Span list_;                       // the list after it, as the scans see the line
@@ -259,7 +277,7 @@ class Recorder final : public LineObserver {
 // only classified.
 class FactsWalk {
  public:
-  FactsWalk(StringSink& sink, Display& display, const ScriptLines& lines, Recorder& recorder)
+  FactsWalk(StringSink& sink, Display& display, const BytesLines& lines, Recorder& recorder)
       : writer_(sink, display, nullptr, lines, Observed{&recorder}), recorder_(recorder) {}
 
   bool stopped() const { return false; }
@@ -311,21 +329,20 @@ class FactsWalk {
     recorder_.finish(depth_.inside(recorder_.kind()));
   }
 
-  ProgramWriter<Observed> writer_;
+  ProgramWriter<Observed, BytesLines> writer_;
   Recorder& recorder_;
   DepthCounter depth_;
 };
 
-// Walks `bytes` for their facts; `ending`, when given, receives what is
-// written after the last line.
+// Walks `bytes` for their facts, reading them where they are: no copy of a
+// large script is made for its facts. `ending`, when given, receives what
+// is written after the last line.
 void walkFacts(std::string_view bytes, const FactsOptions& options,
                const std::function<void(const LineFacts&)>& visit, std::string* ending) {
-  Script script;
-  script.assign(bytes);
   Display quiet;
-  ScriptLines lines = script.split(quiet);
+  BytesLines lines(bytes);
   StringSink sink(4096);
-  Recorder recorder(bytes, sink, options, visit, lines.carriageReturn());
+  Recorder recorder(bytes, lines, sink, options, visit, lines.carriageReturn());
   FactsWalk facts(sink, quiet, lines, recorder);
   walk(lines, facts);
   if (ending != nullptr) *ending = std::string(sink.text());

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "bytes_lines.h"
 #include "line_kinds.h"
 #include "prelude.h"
 #include "walk.h"
@@ -51,9 +52,9 @@ void appendFunctionHead(std::string_view header, Sink& out, Facts facts) {
 template void appendFunctionHead(std::string_view, Sink&, NoFacts);
 template void appendFunctionHead(std::string_view, Sink&, Observed);
 
-template <typename Facts>
-ProgramWriter<Facts>::ProgramWriter(Sink& out, Display& display, const std::string* path,
-                                    const ScriptLines& lines, Facts facts)
+template <typename Facts, typename Lines>
+ProgramWriter<Facts, Lines>::ProgramWriter(Sink& out, Display& display, const std::string* path,
+                                           const Lines& lines, Facts facts)
     : out_(out),
       display_(display),
       path_(path ? quotedPath(*path) : ""),
@@ -64,13 +65,13 @@ ProgramWriter<Facts>::ProgramWriter(Sink& out, Display& display, const std::stri
   if (!path_.empty()) out_.setLineBreakHook(this);
 }
 
-template <typename Facts>
-ProgramWriter<Facts>::~ProgramWriter() {
+template <typename Facts, typename Lines>
+ProgramWriter<Facts, Lines>::~ProgramWriter() {
   out_.setLineBreakHook(nullptr);
 }
 
-template <typename Facts>
-void ProgramWriter<Facts>::report(const Report& report) {
+template <typename Facts, typename Lines>
+void ProgramWriter<Facts, Lines>::report(const Report& report) {
   windowsLineEnds(report.line);
   ++reports_;
   // Reports are rare: the file's column is looked up for each where tabs went.
@@ -80,8 +81,8 @@ void ProgramWriter<Facts>::report(const Report& report) {
   display_.report(placed);
 }
 
-template <typename Facts>
-void ProgramWriter<Facts>::windowsLineEnds(std::size_t upTo) {
+template <typename Facts, typename Lines>
+void ProgramWriter<Facts, Lines>::windowsLineEnds(std::size_t upTo) {
   if (carriageReturn_ == 0 || carriageReturn_ > upTo) return;
   std::size_t line = carriageReturn_;
   carriageReturn_ = 0;
@@ -89,15 +90,15 @@ void ProgramWriter<Facts>::windowsLineEnds(std::size_t upTo) {
   display_.report({ReportKind::carriageReturn, line, 0, {}});
 }
 
-template <typename Facts>
-void ProgramWriter<Facts>::header(const Line& line, std::size_t /*block*/) {
+template <typename Facts, typename Lines>
+void ProgramWriter<Facts, Lines>::header(const Line& line, std::size_t /*block*/) {
   from(line);
   appendFunctionHead(line.text, out_, facts_);
   out_.put('\n');
 }
 
-template <typename Facts>
-void ProgramWriter<Facts>::fragment(const Line& line) {
+template <typename Facts, typename Lines>
+void ProgramWriter<Facts, Lines>::fragment(const Line& line) {
   // A comment leaves no trace, not even a directive.
   if (isComment(line.text)) {
     facts_.kind(LineKind::comment);
@@ -107,8 +108,8 @@ void ProgramWriter<Facts>::fragment(const Line& line) {
   translateLine(line, out_, *this, facts_);
 }
 
-template <typename Facts>
-void ProgramWriter<Facts>::openMain(std::size_t number) {
+template <typename Facts, typename Lines>
+void ProgramWriter<Facts, Lines>::openMain(std::size_t number) {
   display_.step(Step::main);
   // main opens on the ENTRY line (or, with none, where the script ends) and
   // closes on the last line, so that every line of it has a script line.
@@ -117,29 +118,29 @@ void ProgramWriter<Facts>::openMain(std::size_t number) {
   wrapper(number, "srand(time(NULL));\n");
 }
 
-template <typename Facts>
-void ProgramWriter<Facts>::end() {
+template <typename Facts, typename Lines>
+void ProgramWriter<Facts, Lines>::end() {
   windowsLineEnds(last_);
   wrapper(last_, "return 0;\n");
   wrapper(last_, "}");
 }
 
-template <typename Facts>
-void ProgramWriter<Facts>::from(const Line& line) {
+template <typename Facts, typename Lines>
+void ProgramWriter<Facts, Lines>::from(const Line& line) {
   if (path_.empty()) return;
   attribute(line.number);
   // A carriage return ends a C++ line too, so after one the count is lost.
   if (std::memchr(line.text.data(), '\r', line.text.size()) != nullptr) presumed_ = 0;
 }
 
-template <typename Facts>
-void ProgramWriter<Facts>::wrapper(std::size_t number, std::string_view text) {
+template <typename Facts, typename Lines>
+void ProgramWriter<Facts, Lines>::wrapper(std::size_t number, std::string_view text) {
   attribute(number);
   out_.append(text);
 }
 
-template <typename Facts>
-void ProgramWriter<Facts>::attribute(std::size_t number) {
+template <typename Facts, typename Lines>
+void ProgramWriter<Facts, Lines>::attribute(std::size_t number) {
   if (path_.empty() || number == 0) return;
   if (presumed_ != number) {
     out_.append("#line ");
@@ -153,7 +154,7 @@ void ProgramWriter<Facts>::attribute(std::size_t number) {
 }
 
 template class ProgramWriter<NoFacts>;
-template class ProgramWriter<Observed>;
+template class ProgramWriter<Observed, BytesLines>;
 
 ScriptLines announce(Script& script, Display& display) {
   ScriptLines lines = script.split(display);

@@ -26,13 +26,14 @@ std::string_view functionName(std::string_view header);
 // the walk (walk.h) visits the lines. With a path it also writes every
 // "#line" directive of the file: this is the one place that knows which
 // script line each C++ line comes from. Reports go to `display`; `facts`
-// hears what the line kinds find (observer.h).
-template <typename Facts>
+// hears what the line kinds find (observer.h). The lines are ScriptLines,
+// or BytesLines (bytes_lines.h) for the facts read in the caller's bytes.
+template <typename Facts, typename Lines = ScriptLines>
 class ProgramWriter : public Reports, private LineBreakHook {
  public:
   // The end of main, and the end of a block that the script leaves open,
   // belong to the last of `lines`.
-  ProgramWriter(Sink& out, Display& display, const std::string* path, const ScriptLines& lines,
+  ProgramWriter(Sink& out, Display& display, const std::string* path, const Lines& lines,
                 Facts facts);
   ~ProgramWriter() override;
   ProgramWriter(const ProgramWriter&) = delete;
@@ -79,7 +80,7 @@ class ProgramWriter : public Reports, private LineBreakHook {
   Sink& out_;
   Display& display_;
   std::string path_;
-  const ScriptLines& lines_;
+  const Lines& lines_;
   std::size_t last_;
   std::size_t carriageReturn_;  // the line that says so, or 0 once said or when there is none
   Facts facts_;

@@ -6,10 +6,6 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace trundlet {
 namespace {
 
@@ -46,12 +42,8 @@ template <typename Found>
 void eachFeedOrTab(char* begin, char* end, Found found) {
   char* at = begin;
 #if defined(__SSE2__)
-  const __m128i feeds = _mm_set1_epi8('\n');
-  const __m128i tabs = _mm_set1_epi8('\t');
   for (; end - at >= 16; at += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, feeds), _mm_cmpeq_epi8(bytes, tabs));
-    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+    for (unsigned mask = feedOrTabBits(at); mask != 0; mask &= mask - 1) {
       found(at + __builtin_ctz(mask));
     }
   }
@@ -59,20 +51,6 @@ void eachFeedOrTab(char* begin, char* end, Found found) {
   for (; at < end; ++at) {
     if (*at == '\n' || *at == '\t') found(at);
   }
-}
-
-// The first line (counted from 1) whose last byte but tabs is a carriage
-// return, or 0. Most scripts hold none, which one search of the buffer
-// tells; it stays out of the split's loop, which every line goes through.
-std::size_t firstCarriageReturn(const char* begin, const char* end) {
-  for (const char* at = find(begin, end, '\r'); at != end; at = find(at + 1, end, '\r')) {
-    const char* after = at + 1;
-    while (after != end && *after == '\t') ++after;
-    if (after == end || *after == '\n') {
-      return 1 + static_cast<std::size_t>(std::count(begin, at, '\n'));
-    }
-  }
-  return 0;
 }
 
 }  // namespace
@@ -93,12 +71,7 @@ std::size_t TabbedLines::column(std::size_t number, std::size_t tabs, std::size_
   // A line that is not kept had its tabs before its text, and nowhere else.
   if (kept == kept_.end() || kept->number != number) return tabs + position + 1;
   std::size_t end = kept + 1 != kept_.end() ? kept[1].offset : bytes_.size();
-  std::string_view file(bytes_.data() + kept->offset, end - kept->offset);
-  std::size_t at = 0;
-  for (std::size_t seen = 0; at < file.size(); ++at) {
-    if (file[at] != '\t' && seen++ == position) break;
-  }
-  return at + 1;
+  return fileColumn(std::string_view(bytes_.data() + kept->offset, end - kept->offset), position);
 }
 
 void Script::reserve(std::size_t more) {
@@ -127,7 +100,8 @@ void Script::assign(std::string_view bytes) {
 ScriptLines Script::split(Display& display) {
   // Decided on the file's own bytes, before a tab moves any.
   shebang_ = size_ >= 2 && bytes_.get()[0] == '#' && bytes_.get()[1] == '!';
-  carriageReturn_ = firstCarriageReturn(bytes_.get(), bytes_.get() + size_);
+  // Out of the split's loop, which every line goes through.
+  carriageReturn_ = firstCarriageReturn({bytes_.get(), size_});
   return splitLines(display);
 }
 

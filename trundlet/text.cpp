@@ -1,8 +1,8 @@
 // The search for a pattern that is followed by more of the line.
 #include "text.h"
 
+#include <algorithm>
 #include <cstring>
-
 
 namespace trundlet {
 namespace {
@@ -26,6 +26,26 @@ std::size_t findFirst(std::string_view text, std::string_view pattern) {
 }
 
 }  // namespace
+
+std::size_t firstCarriageReturn(std::string_view bytes) {
+  // Most scripts hold none, which one search of the bytes tells.
+  for (std::size_t at = bytes.find('\r'); at != std::string_view::npos;
+       at = bytes.find('\r', at + 1)) {
+    std::size_t after = bytes.find_first_not_of('\t', at + 1);
+    if (after == std::string_view::npos || bytes[after] == '\n') {
+      return 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + at, '\n'));
+    }
+  }
+  return 0;
+}
+
+std::size_t fileColumn(std::string_view fileLine, std::size_t position) {
+  std::size_t at = 0;
+  for (std::size_t seen = 0; at < fileLine.size(); ++at) {
+    if (fileLine[at] != '\t' && seen++ == position) break;
+  }
+  return at + 1;
+}
 
 std::size_t findFollowed(std::string_view text, std::string_view pattern) {
   if (pattern.empty()) return std::string_view::npos;

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trundlet {
 
 // One script line, its number in the file counted from 1, and how many tabs
@@ -55,6 +59,25 @@ inline std::size_t arrowFrom(std::string_view line, std::size_t from) {
   }
   return std::string_view::npos;
 }
+
+#if defined(__SSE2__)
+// A bit for each line feed and each tab among the sixteen bytes at `at`, the
+// first byte's lowest: the lines' one search, sixteen bytes at a time.
+inline unsigned feedOrTabBits(const char* at) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+// The first line of `bytes` (counted from 1) whose last byte but tabs is a
+// carriage return, or 0: a script saved with Windows line ends.
+std::size_t firstCarriageReturn(std::string_view bytes);
+
+// The column, from 1, in `fileLine` (a line of the file, tabs and all) of
+// the byte at `position` of that line with its tabs removed.
+std::size_t fileColumn(std::string_view fileLine, std::size_t position);
 
 // findFollowed for the arrow: the first arrow decides, and one that ends the
 // line is followed by nothing.

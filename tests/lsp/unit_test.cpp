@@ -61,6 +61,27 @@ TEST(Positions, BytesAndProtocolPositionsMapBothWays) {
   EXPECT_EQ(lines.scriptLineEnd(text, 1), 11u);
 }
 
+// Offsets past 4 GiB, which no test can hold a text for, are kept whole: a
+// text that long keeps eight bytes an offset, and its searches agree.
+TEST(Positions, OffsetsPastFourGibibytesStayWhole) {
+  const std::size_t far = std::size_t{1} << 33;
+  for (std::size_t last : {std::size_t{100}, far + 10}) {
+    SCOPED_TRACE(last);
+    Offsets offsets;
+    offsets.reserve(4, last);
+    const std::vector<std::size_t> kept = {0, 5, 9, last - 1};
+    for (std::size_t offset : kept) offsets.push_back(offset);
+    ASSERT_EQ(offsets.size(), kept.size());
+    EXPECT_EQ(offsets.back(), last - 1);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(offsets[i], kept[i]);
+      EXPECT_EQ(offsets.upperBound(0, kept.size(), kept[i]), i + 1);
+    }
+    EXPECT_EQ(offsets.upperBound(1, 3, 0), 1u);
+    EXPECT_EQ(offsets.upperBound(0, 4, last), 4u);
+  }
+}
+
 // The cursor that the diagnostics of a long line walk with finds what the
 // whole count from the line's start finds, for offsets in order, offsets
 // inside a character, and offsets that go back or on to another line.

@@ -185,7 +185,8 @@ const std::vector<KnownEscape>& knownEscapes();
 // or ENTRY): `line` without its tabs.
 LineKind statementKindOf(std::string_view line);
 
-// The facts of every line of `bytes`, in order.
+// The facts of every line of `bytes`, in order. The walk reads `bytes` where
+// they are, making no copy of them: they stay unchanged until it returns.
 Facts lineFacts(std::string_view bytes, const FactsOptions& options = {});
 
 // The same, one line at a time, for a script too large to hold every line's
