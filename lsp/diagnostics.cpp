@@ -72,12 +72,9 @@ void lineDiagnostics(const Document& document, const trundlet::LineFacts& line,
 
 std::vector<Diagnostic> translatorDiagnostics(const Document& document) {
   std::vector<Diagnostic> found;
-  // The facts of each line, as the translation reports them: no C++ is kept.
-  trundlet::FactsOptions options;
-  options.cpp = false;
-  trundlet::eachLineFacts(
-      document.text(),
-      [&](const trundlet::LineFacts& line) { lineDiagnostics(document, line, found); }, options);
+  // The facts of each line, as the translation reports them.
+  document.eachLine(
+      [&](const trundlet::LineFacts& line) { lineDiagnostics(document, line, found); });
   return found;
 }
 

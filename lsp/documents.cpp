@@ -37,6 +37,12 @@ ByteRange Document::wholeLine(std::size_t line) const {
   return {lines_.scriptLineStart(line), lines_.scriptLineEnd(text_, line)};
 }
 
+void Document::eachLine(const std::function<void(const trundlet::LineFacts&)>& visit) const {
+  trundlet::FactsOptions options;
+  options.cpp = false;
+  trundlet::eachLineFacts(text_, visit, options);
+}
+
 std::optional<LineAt> Document::lineAt(std::size_t offset, bool cpp) const {
   std::size_t number = lines_.scriptLineOf(offset);
   trundlet::FactsOptions options;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -56,6 +57,10 @@ class Document {
   // The facts of the script line that holds the byte at `offset`, with its
   // C++ when `cpp`; none past the end of the script.
   std::optional<LineAt> lineAt(std::size_t offset, bool cpp) const;
+
+  // Calls `visit` with the facts of every script line in order, without
+  // their C++, which no whole-document feature reads.
+  void eachLine(const std::function<void(const trundlet::LineFacts&)>& visit) const;
 
  private:
   std::string text_;

@@ -10,15 +10,10 @@ namespace {
 
 std::vector<NameAt> namesOf(const Document& document) {
   std::vector<NameAt> names;
-  trundlet::FactsOptions options;
-  options.cpp = false;
-  trundlet::eachLineFacts(
-      document.text(),
-      [&names](const trundlet::LineFacts& line) {
-        if (line.definition) names.push_back({line.start, *line.definition, true});
-        if (line.call) names.push_back({line.start, *line.call, false});
-      },
-      options);
+  document.eachLine([&names](const trundlet::LineFacts& line) {
+    if (line.definition) names.push_back({line.start, *line.definition, true});
+    if (line.call) names.push_back({line.start, *line.call, false});
+  });
   return names;
 }
 

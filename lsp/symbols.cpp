@@ -11,17 +11,12 @@ std::vector<Symbol> documentSymbols(const Document& document) {
   };
   std::vector<Function> functions;
   std::size_t entry = 0, last = 0;
-  trundlet::FactsOptions options;
-  options.cpp = false;
-  trundlet::eachLineFacts(
-      document.text(),
-      [&](const trundlet::LineFacts& line) {
-        if (line.definition) functions.push_back({line.number, 0, line.start, *line.definition});
-        if (line.kind == trundlet::LineKind::enddef) functions.back().end = line.number;
-        if (line.kind == trundlet::LineKind::entry) entry = line.number;
-        last = line.number;
-      },
-      options);
+  document.eachLine([&](const trundlet::LineFacts& line) {
+    if (line.definition) functions.push_back({line.number, 0, line.start, *line.definition});
+    if (line.kind == trundlet::LineKind::enddef) functions.back().end = line.number;
+    if (line.kind == trundlet::LineKind::entry) entry = line.number;
+    last = line.number;
+  });
   std::vector<Symbol> symbols;
   for (const Function& function : functions) {
     std::size_t end = function.end != 0 ? function.end : last;
